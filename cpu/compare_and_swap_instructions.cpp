@@ -1,0 +1,3 @@
+#include "cpu/instruction_families.h"
+
+std::span<const OpcodeTableEntry> compare_and_swap_rows() { return {}; }

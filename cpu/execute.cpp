@@ -1,0 +1,64 @@
+#include "cpu/cpu_core.h"
+#include "cpu/opcode_table.h"
+
+namespace CpuCore {
+
+int execute(int cycles) {
+    CpuState& s = cpu_state;
+    if (s.halt_state) {
+        // Stopped: the slice passes without running anything until an interrupt ends STOP.
+        cycles_remaining = 0;
+        s.interrupt_cycles = 0;
+        return cycles;
+    }
+    cycles_requested = cycles;
+    cycles_remaining = cycles - s.interrupt_cycles;
+    s.interrupt_cycles = 0;
+    do {
+        s.prev_pc = s.pc;
+        s.opcode_word = fetch_word();
+        opcode_handlers[s.opcode_word]();
+        cycles_remaining -= s.instruction_cycles[s.opcode_word];
+    } while (cycles_remaining > 0);
+    s.prev_pc = s.pc;
+    cycles_remaining -= s.interrupt_cycles;
+    s.interrupt_cycles = 0;
+    return cycles_requested - cycles_remaining;
+}
+
+void reset() {
+    static bool tables_built = false;
+    if (!tables_built) {
+        build_opcode_table();
+        tables_built = true;
+    }
+    CpuState& s = cpu_state;
+    if (s.cpu_model == 0) set_cpu_model(1);
+    s.halt_state = 0;
+    s.trace0 = s.trace1 = 0;
+    s.interrupt_mask = 0x700;
+    s.vbr = 0;
+    s.stack_bank[stack_index(s.supervisor, s.master)] = s.a(7);
+    s.supervisor = 4;
+    s.master = 0;
+    s.a(7) = s.stack_bank[4];
+    cycles_remaining = 0;
+    jump(0);
+    s.a(7) = fetch_long();
+    s.pc = fetch_long();
+    active_cpu_context->check_hooks(s.pc & s.address_bus_mask, 2, ACCESS_EXECUTE, 0);
+}
+
+uint32_t debug_read_word(uint32_t address) {
+    const uint32_t value = active_cpu_context->bus->read(address, 2);
+    active_cpu_context->check_hooks(address, 2, ACCESS_READ, value);
+    return value;
+}
+
+uint32_t debug_read_long(uint32_t address) {
+    const uint32_t value = active_cpu_context->bus->read(address, 4);
+    active_cpu_context->check_hooks(address, 4, ACCESS_READ, value);
+    return value;
+}
+
+}  // namespace CpuCore
