@@ -25,9 +25,24 @@ void CpuContext::record_hit(HookRecord& record, uint32_t address, uint32_t value
     record.hit_value = value;
 }
 
+void CpuContext::add_hook(const HookRecord& record) {
+    hook_records.push_back(record);
+    update_hooked_pages();
+}
+
 void CpuContext::clear_breakpoints() {
-    std::erase_if(hooks, [](const HookRecord& record) { return record.permanent == 0; });
+    std::erase_if(hook_records, [](const HookRecord& record) { return record.permanent == 0; });
     hit_hook = nullptr;
+    update_hooked_pages();
+}
+
+void CpuContext::update_hooked_pages() {
+    hooked_pages = 0;
+    for (const HookRecord& record : hook_records) {
+        // A record given last < first matches nothing; one may also cover several pages.
+        for (uint32_t page = record.first >> MemoryBus::page_shift; page <= record.last >> MemoryBus::page_shift; ++page)
+            hooked_pages |= uint64_t{1} << page;
+    }
 }
 
 void CpuContext::activate_and_reset() {

@@ -19,9 +19,16 @@ public:
 
     void activate_and_reset();
 
+    // Appends a record; records are only added while the board is set up, never during a slice.
+    void add_hook(const HookRecord& record);
+    const std::vector<HookRecord>& hooks() const { return hook_records; }
+
     // True when no record matched; a hit acts through the cycle globals and `hit_hook`.
     bool check_hooks(uint32_t address, uint32_t size, uint32_t access, uint32_t value) {
-        for (HookRecord& record : hooks) {
+        // Most accesses fall in 64 MB pages that no record touches; only the others walk the list.
+        const uint64_t pages = page_bit(address) | page_bit(address + size - 1);
+        if ((hooked_pages & pages) == 0) return true;
+        for (HookRecord& record : hook_records) {
             if (address + size > record.first && address <= record.last && (access & record.access)) {
                 record_hit(record, address, value);
                 return false;
@@ -50,8 +57,12 @@ public:
     HookRecord* hit_hook = nullptr;
     std::unique_ptr<uint16_t[]> fetch_image;
     uint32_t fetch_image_size = 0;
-    std::vector<HookRecord> hooks;
 
 private:
+    static uint64_t page_bit(uint32_t address) { return uint64_t{1} << (address >> MemoryBus::page_shift); }
     void record_hit(HookRecord& record, uint32_t address, uint32_t value);
+    void update_hooked_pages();
+
+    std::vector<HookRecord> hook_records;
+    uint64_t hooked_pages = 0;  // bit p: some record lies (partly) in 64 MB page p
 };

@@ -10,9 +10,9 @@ class Hooks : public testing::Test {
 protected:
     Hooks() : machine(CpuTestMachine::fixture("reset_and_loop")) { cycles_remaining = 1000; }
 
-    HookRecord& hook(uint32_t first, uint32_t last, uint32_t access) {
-        machine.context.hooks.push_back({first, last, access, 1, HOOK_FRAME_DONE});
-        return machine.context.hooks.back();
+    const HookRecord& hook(uint32_t first, uint32_t last, uint32_t access, uint32_t permanent = 1) {
+        machine.context.add_hook({first, last, access, permanent, HOOK_FRAME_DONE});
+        return machine.context.hooks().back();
     }
 
     CpuTestMachine machine;
@@ -27,6 +27,17 @@ TEST_F(Hooks, MatchByRangeOverlap) {
     EXPECT_EQ(machine.context.hit_hook->hit_value, 1u);
 }
 
+TEST_F(Hooks, AccessesInOtherPagesOrAcrossAPageEnd) {
+    hook(0x74000000, 0x74000000, ACCESS_WRITE);
+    EXPECT_TRUE(machine.context.check_hooks(0x10000000, 4, ACCESS_WRITE, 0));
+    EXPECT_FALSE(machine.context.check_hooks(0x73FFFFFE, 4, ACCESS_WRITE, 0));  // its last bytes lie in the next page
+}
+
+TEST_F(Hooks, RecordSpanningPagesIsSeenInEach) {
+    hook(0x04000000, 0x0C000000, ACCESS_READ);
+    EXPECT_FALSE(machine.context.check_hooks(0x08001234, 2, ACCESS_READ, 0));
+}
+
 TEST_F(Hooks, AccessMaskSelects) {
     hook(0x558, 0x558, ACCESS_EXECUTE);
     EXPECT_TRUE(machine.context.check_hooks(0x558, 2, ACCESS_READ, 0));
@@ -38,8 +49,8 @@ TEST_F(Hooks, FirstMatchingRecordWins) {
     hook(0x100, 0x1FF, ACCESS_READ);
     hook(0x100, 0x100, ACCESS_READ | ACCESS_WRITE);
     EXPECT_FALSE(machine.context.check_hooks(0x100, 1, ACCESS_READ, 7));
-    EXPECT_EQ(machine.context.hit_hook, &machine.context.hooks[0]);
-    EXPECT_EQ(machine.context.hooks[1].hit_value, 0u);
+    EXPECT_EQ(machine.context.hit_hook, &machine.context.hooks()[0]);
+    EXPECT_EQ(machine.context.hooks()[1].hit_value, 0u);
 }
 
 TEST_F(Hooks, HitEndsTheSliceAndSavesTheState) {
@@ -51,23 +62,23 @@ TEST_F(Hooks, HitEndsTheSliceAndSavesTheState) {
     EXPECT_EQ(cycles_requested, 77);
     EXPECT_EQ(cycles_remaining, 0);
     EXPECT_EQ(machine.context.saved_state->d(3), 0xCAFEu);
-    EXPECT_EQ(machine.context.hooks[0].hit_pc, 0x1234u);
+    EXPECT_EQ(machine.context.hooks()[0].hit_pc, 0x1234u);
     // A second hit within the same instruction finds nothing left.
     machine.context.check_hooks(0x100, 2, ACCESS_READ, 0x66);
     EXPECT_EQ(cycles_requested, 0);
-    EXPECT_EQ(machine.context.hooks[0].hit_value, 0x66u);
+    EXPECT_EQ(machine.context.hooks()[0].hit_value, 0x66u);
 }
 
 TEST_F(Hooks, ClearBreakpointsKeepsPermanentRecordsInOrder) {
     hook(1, 1, ACCESS_READ);
-    hook(2, 2, ACCESS_READ).permanent = 0;
+    hook(2, 2, ACCESS_READ, 0);
     hook(3, 3, ACCESS_READ);
-    hook(4, 4, ACCESS_READ).permanent = 0;
+    hook(4, 4, ACCESS_READ, 0);
     machine.context.check_hooks(1, 1, ACCESS_READ, 0);
     machine.context.clear_breakpoints();
-    ASSERT_EQ(machine.context.hooks.size(), 2u);
-    EXPECT_EQ(machine.context.hooks[0].first, 1u);
-    EXPECT_EQ(machine.context.hooks[1].first, 3u);
+    ASSERT_EQ(machine.context.hooks().size(), 2u);
+    EXPECT_EQ(machine.context.hooks()[0].first, 1u);
+    EXPECT_EQ(machine.context.hooks()[1].first, 3u);
     EXPECT_EQ(machine.context.hit_hook, nullptr);
 }
 
@@ -139,7 +150,7 @@ TEST_F(FetchImage, FetchesOutsideOrAcrossTheImageGoToTheBus) {
 }
 
 TEST_F(FetchImage, ProgramRelativeReadsUseTheImageWithoutHooks) {
-    machine.context.hooks.push_back({0x400, 0x403, ACCESS_READ, 1, HOOK_END_SLICE});
+    machine.context.add_hook({0x400, 0x403, ACCESS_READ, 1, HOOK_END_SLICE});
     EXPECT_EQ(CpuCore::read_program<4>(0x400), 0x4E714E71u);
     EXPECT_EQ(CpuCore::read_program<2>(0x401), 0x714Eu);
     EXPECT_EQ(CpuCore::read_program<1>(0x401), 0x71u);
