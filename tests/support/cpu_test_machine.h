@@ -12,13 +12,17 @@
 #include "cpu/cpu_context.h"
 #include "cpu/cpu_core.h"
 
-// A minimal machine for CPU tests: a 2 MB read-only "prog_rom" at 0 holding a program image, and
-// 1 MB of "ram" at 0x10000000. Programs start with their reset vectors (initial SP, initial PC).
+// A minimal machine for CPU tests: a 2 MB read-only "prog_rom" at 0 holding a program image,
+// 1 MB of "ram" at 0x10000000, and 1 MB of "low_ram" at 0x00F00000 that the 24-bit models reach.
+// Programs start with their reset vectors (initial SP, initial PC).
 class CpuTestMachine {
 public:
     static constexpr uint32_t rom_size = 0x200000;
     static constexpr uint32_t ram_base = 0x10000000;
     static constexpr uint32_t ram_size = 0x100000;
+    static constexpr uint32_t low_ram_base = 0x00F00000;
+    static constexpr uint32_t low_ram_size = 0x100000;
+    static constexpr uint32_t low_stack_top = low_ram_base + 0x10000;
 
     // The image of tests/fixtures/m68k/<name>.s, as the build assembled it.
     static std::vector<uint8_t> fixture(const std::string& name) {
@@ -49,15 +53,21 @@ public:
         memory->allocate(ram_size);
         memory->base = ram_base;
         bus.add_device(std::move(memory));
+        auto low_memory = std::make_unique<MemoryDevice>("low_ram");
+        low_memory->allocate(low_ram_size);
+        low_memory->base = low_ram_base;
+        bus.add_device(std::move(low_memory));
         bus.build_page_table();
         context.bus = &bus;
         context.activate_and_reset();
     }
 
     // Switches to another model (1 = 68000, 2 = 68010, 3 = 68EC020, 4 = 68020) and resets again.
+    // The 24-bit models cannot reach "ram", so their stack moves to `low_stack_top`.
     void select_model(int model) {
         CpuCore::set_cpu_model(model);
         CpuCore::reset();
+        if (cpu_state.address_bus_mask != 0xFFFFFFFF) cpu_state.a(7) = low_stack_top;
     }
 
     MemoryDevice& ram() { return *bus.find_device("ram"); }
