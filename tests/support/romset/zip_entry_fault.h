@@ -1,0 +1,14 @@
+#pragma once
+
+// Damage a synthetic zip entry can be written with; the central directory stays readable.
+enum class ZipEntryFault {
+    none,
+    // The data is intact but the entry records another CRC-32: reading it to the end fails.
+    bad_crc,
+    // The deflate stream starts with a block of the reserved type: inflating fails at once.
+    corrupt_stream,
+    // Only the first half of the deflate stream is stored: inflating runs out of input.
+    truncated_stream,
+    // A complete stream of only the first half of the data, under the full declared size.
+    short_stream,
+};
