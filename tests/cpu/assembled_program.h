@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "cpu/cpu_core.h"
+#include "tests/cpu/access_log_device.h"
+#include "tests/support/cpu_test_machine.h"
+
+// One assembled test program on a test machine, plus 64 KB of logged RAM at the top of the
+// address space, where the sign-extended absolute short addresses 0x8000-0xFFFF land too.
+class AssembledProgram {
+public:
+    static constexpr uint32_t memory_base = 0xFFFF0000;
+    static constexpr uint32_t memory_size = 0x10000;
+
+    explicit AssembledProgram(std::string program_name)
+        : name(std::move(program_name)),
+          machine(CpuTestMachine::fixture(name)),
+          memory(AccessLogDevice::install(machine.bus, memory_base, memory_size)) {}
+
+    uint32_t label(const std::string& label_name) const { return CpuTestMachine::label(name, label_name); }
+
+    // Runs the one instruction at a label and returns the cycles it cost.
+    int step(const std::string& label_name) {
+        cpu_state.pc = label(label_name);
+        return machine.run(1);
+    }
+
+    // Watches an address range the way a board hook does.
+    void watch(uint32_t first, uint32_t last, uint32_t access) {
+        HookRecord record;
+        record.first = first;
+        record.last = last;
+        record.access = access;
+        machine.context.add_hook(record);
+    }
+
+    static uint32_t ccr() { return CpuCore::get_sr() & 0x1F; }
+
+    std::string name;
+    CpuTestMachine machine;
+    AccessLogDevice& memory;
+};
