@@ -8,6 +8,16 @@
 #include "tests/cpu/access_log_device.h"
 #include "tests/support/cpu_test_machine.h"
 
+// A register and its value: 0-7 are D0-D7, 8-15 A0-A7.
+struct RegisterValue {
+    int reg;
+    uint32_t value;
+};
+
+namespace ccr_bits {
+enum : uint32_t { CCR_X = 0x10, CCR_N = 8, CCR_Z = 4, CCR_V = 2, CCR_C = 1 };
+}
+
 // One assembled test program on a test machine, plus 64 KB of logged RAM at the top of the
 // address space, where the sign-extended absolute short addresses 0x8000-0xFFFF land too.
 class AssembledProgram {

@@ -12,8 +12,7 @@
 
 namespace {
 
-enum : uint32_t { CCR_X = 0x10, CCR_N = 8, CCR_Z = 4, CCR_V = 2, CCR_C = 1 };
-
+using namespace ccr_bits;
 using Access = AccessLogDevice::Access;
 constexpr auto read_of = AccessLogDevice::read_of;
 constexpr auto write_of = AccessLogDevice::write_of;
@@ -189,11 +188,6 @@ INSTANTIATE_TEST_SUITE_P(AllSizes, MoveSweepTest,
 // ---- Corner cases of move_cases.s ----
 
 constexpr uint32_t L = AssembledProgram::memory_base + 0x100;  // logged memory the cases use
-
-struct RegisterValue {
-    int reg;  // 0-7 D0-D7, 8-15 A0-A7
-    uint32_t value;
-};
 
 struct MoveCase {
     const char* label;
