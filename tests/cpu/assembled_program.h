@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cpu/cpu_core.h"
 #include "tests/cpu/access_log_device.h"
@@ -17,6 +20,17 @@ struct RegisterValue {
 namespace ccr_bits {
 enum : uint32_t { CCR_X = 0x10, CCR_N = 8, CCR_Z = 4, CCR_V = 2, CCR_C = 1 };
 }
+
+// One instruction at a label: registers and flags before and after, the exact memory accesses
+// (reads are preloaded with their values) and the cycles.
+struct InstructionCase {
+    const char* label;
+    std::vector<RegisterValue> before;
+    std::vector<AccessLogDevice::Access> accesses;
+    std::vector<RegisterValue> after;
+    uint32_t ccr_before, ccr_after;
+    int cycles;
+};
 
 // One assembled test program on a test machine, plus 64 KB of logged RAM at the top of the
 // address space, where the sign-extended absolute short addresses 0x8000-0xFFFF land too.
@@ -48,6 +62,23 @@ public:
     }
 
     static uint32_t ccr() { return CpuCore::get_sr() & 0x1F; }
+
+    static void set_registers(const std::vector<RegisterValue>& values) {
+        for (const RegisterValue& r : values) cpu_state.registers[r.reg] = r.value;
+    }
+
+    void check(const InstructionCase& c) {
+        SCOPED_TRACE(c.label);
+        set_registers(c.before);
+        for (const AccessLogDevice::Access& access : c.accesses)
+            if (!access.write) memory.poke(access.address, access.value, access.size);
+        memory.log.clear();
+        CpuCore::set_ccr(c.ccr_before);
+        EXPECT_EQ(step(c.label), c.cycles);
+        EXPECT_EQ(memory.log, c.accesses);
+        for (const RegisterValue& r : c.after) EXPECT_EQ(cpu_state.registers[r.reg], r.value) << "register " << r.reg;
+        EXPECT_EQ(ccr(), c.ccr_after);
+    }
 
     std::string name;
     CpuTestMachine machine;

@@ -189,16 +189,7 @@ INSTANTIATE_TEST_SUITE_P(AllSizes, MoveSweepTest,
 
 constexpr uint32_t L = AssembledProgram::memory_base + 0x100;  // logged memory the cases use
 
-struct MoveCase {
-    const char* label;
-    std::vector<RegisterValue> before;
-    std::vector<Access> accesses;  // reads are preloaded with their values
-    std::vector<RegisterValue> after;
-    uint32_t ccr_before, ccr_after;
-    int cycles;
-};
-
-const MoveCase move_cases[] = {
+const InstructionCase move_cases[] = {
     {"move_byte_register", {{1, 0x123456FF}, {0, 0xAABBCCDD}}, {}, {{0, 0xAABBCCFF}}, 0x17, CCR_X | CCR_N, 2},
     {"move_word_zero", {{2, 0xFFFFFFFF}}, {}, {{2, 0xFFFF0000}}, 0x1B, CCR_X | CCR_Z, 4},
     {"move_long_negative", {{2, 0}}, {}, {{2, 0x80000000}}, CCR_Z, CCR_N, 6},
@@ -234,18 +225,7 @@ protected:
 };
 
 TEST_F(MoveCaseTest, ResultsFlagsAccessOrderAndCycles) {
-    for (const MoveCase& c : move_cases) {
-        SCOPED_TRACE(c.label);
-        for (const RegisterValue& r : c.before) cpu_state.registers[r.reg] = r.value;
-        for (const Access& access : c.accesses)
-            if (!access.write) program.memory.poke(access.address, access.value, access.size);
-        program.memory.log.clear();
-        CpuCore::set_ccr(c.ccr_before);
-        EXPECT_EQ(program.step(c.label), c.cycles);
-        EXPECT_EQ(program.memory.log, c.accesses);
-        for (const RegisterValue& r : c.after) EXPECT_EQ(cpu_state.registers[r.reg], r.value) << "register " << r.reg;
-        EXPECT_EQ(AssembledProgram::ccr(), c.ccr_after);
-    }
+    for (const InstructionCase& c : move_cases) program.check(c);
 }
 
 // A device that returns 32 bits whatever the access size, as the polygon device's data port does.

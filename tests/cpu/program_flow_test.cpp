@@ -47,10 +47,6 @@ bool condition_true(int code, uint32_t ccr) {
 
 class ProgramFlowTest : public ::testing::Test {
 protected:
-    void set_registers(const std::vector<RegisterValue>& values) {
-        for (const RegisterValue& r : values) cpu_state.registers[r.reg] = r.value;
-    }
-
     AssembledProgram program{"flow_cases"};
 };
 
@@ -244,7 +240,7 @@ TEST_F(ProgramFlowTest, SccWritesMemoryWithoutReadingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        set_registers(c.before);
+        AssembledProgram::set_registers(c.before);
         CpuCore::set_ccr(c.ccr);
         program.memory.log.clear();
         EXPECT_EQ(program.step(c.label), c.cycles);
@@ -285,7 +281,7 @@ TEST_F(ProgramFlowTest, JmpGoesToEachControlAddress) {
         const std::string label = std::string("jmp_") + c.label;
         SCOPED_TRACE(label);
         cpu_state.a(7) = stack_top;
-        set_registers(c.before);
+        AssembledProgram::set_registers(c.before);
         EXPECT_EQ(program.step(label), c.cycles);
         EXPECT_EQ(cpu_state.pc, c.target ? c.target : program.label("jump_target") + c.target_offset);
         EXPECT_EQ(cpu_state.a(7), stack_top);
@@ -297,7 +293,7 @@ TEST_F(ProgramFlowTest, JsrComputesItsTargetThenPushesTheReturnAddress) {
         const std::string label = std::string("jsr_") + c.label;
         SCOPED_TRACE(label);
         cpu_state.a(7) = stack_top;
-        set_registers(c.before);
+        AssembledProgram::set_registers(c.before);
         const uint32_t old_stack = cpu_state.a(7);
         EXPECT_EQ(program.step(label), c.cycles);
         EXPECT_EQ(cpu_state.pc, c.target ? c.target : program.label("jump_target") + c.target_offset);
@@ -409,7 +405,7 @@ TEST(ProgramFlowHooks, EveryTakenTransferRunsTheExecuteCheck) {
         const uint32_t target = program.label(c.target);
         program.memory.poke(L, target, 4);
         program.watch(target, target, ACCESS_EXECUTE);
-        for (const RegisterValue& r : c.before) cpu_state.registers[r.reg] = r.value;
+        AssembledProgram::set_registers(c.before);
         CpuCore::set_ccr(c.ccr);
         cpu_state.pc = program.label(c.label);
         program.machine.run(1000);
