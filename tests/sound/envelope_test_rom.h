@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "sound/sound_data_rom.h"
+
+// A 512 KB sound data image, zero but for the bytes a test places.
+class EnvelopeTestRom {
+public:
+    EnvelopeTestRom() : image(SoundDataRom::address_mask + 1) {}
+
+    EnvelopeTestRom& put(uint32_t address, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) image[address++ & SoundDataRom::address_mask] = b;
+        return *this;
+    }
+    void fill(uint8_t value) { image.assign(image.size(), value); }
+    SoundDataRom rom() const { return SoundDataRom(image); }
+
+private:
+    std::vector<uint8_t> image;
+};
