@@ -50,6 +50,8 @@ void apply(const OpcodeTableEntry& entry, uint32_t opcode) {
 
 namespace CpuCore {
 
+std::vector<OpcodeTableEntry> opcode_table() { return all_rows(); }
+
 void build_opcode_table() {
     opcode_handlers.fill(&illegal_instruction);
     for (auto& table : instruction_cycle_tables) table.fill(0);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "cpu/cpu_core.h"
 #include "cpu/operand.h"
@@ -25,6 +26,8 @@ extern std::array<CpuCore::OpcodeHandler, 65536> opcode_handlers;
 namespace CpuCore {
 // Fills `opcode_handlers` and the instruction cycle tables from every family's rows.
 void build_opcode_table();
+// The pattern table in the order the build applies it: the general rows, then the six mask groups.
+std::vector<OpcodeTableEntry> opcode_table();
 }
 
 // Base cycles of a row on the 68000, 68010 and 68020.
