@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "envelope_test_rom.h"
+#include "test_data_rom.h"
 #include "sound/pan_envelope.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 constexpr uint32_t table = 0x14000;
 
 TEST(PanEnvelope, MovesTowardThePanAtTheTempoScaledRate) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {0, 0, 0x08, 64, 0x80});
     const SoundDataRom rom = data.rom();
     struct Case {
@@ -33,7 +33,7 @@ TEST(PanEnvelope, MovesTowardThePanAtTheTempoScaledRate) {
 }
 
 TEST(PanEnvelope, AJumpMovesTheLevelButNotTheTarget) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     // Start at -16, jump to 32.
     data.put(table, {0, 0xF0, 0x00, 32});
     const SoundDataRom rom = data.rom();
@@ -47,7 +47,7 @@ TEST(PanEnvelope, AJumpMovesTheLevelButNotTheTarget) {
 }
 
 TEST(PanEnvelope, SkipAndJumpCodesAndANegativeRate) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     // Initial pan 16; a skipped byte; jump to 16 (no move); then toward -1 at -8 x 4 per tick.
     data.put(table, {0, 16, 0x81, 0x00, 16, 0xF8, 0xFF, 0x80, 0});
     const SoundDataRom rom = data.rom();
@@ -64,7 +64,7 @@ TEST(PanEnvelope, SkipAndJumpCodesAndANegativeRate) {
 }
 
 TEST(PanEnvelope, RestartsFromTheBeginning) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {0, 0, 0x7F, 2, 0x82, 0});
     const SoundDataRom rom = data.rom();
     PanEnvelope pan;
@@ -79,7 +79,7 @@ TEST(PanEnvelope, RestartsFromTheBeginning) {
 }
 
 TEST(PanEnvelope, NotesRetriggerOnlyWhenNotFreeRunning) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {0, 0, 0x7F, 2, 0x80});
     data.put(table + 0x10, {0xFF, 0, 0x7F, 2, 0x80});
     const SoundDataRom rom = data.rom();
@@ -93,7 +93,7 @@ TEST(PanEnvelope, NotesRetriggerOnlyWhenNotFreeRunning) {
 }
 
 TEST(PanEnvelope, WithoutATableTheLevelStays) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {0, 0x20, 0x80});
     const SoundDataRom rom = data.rom();
     PanEnvelope pan;
@@ -108,11 +108,11 @@ TEST(PanEnvelope, WithoutATableTheLevelStays) {
 // A table that starts over without moving, or jumps to the level it stands at for ever, would
 // keep one tick from ending.
 TEST(PanEnvelope, ATableThatNeverMovesEndsTheTick) {
-    EnvelopeTestRom looping;
+    TestDataRom looping;
     looping.put(table, {0, 0, 0x82, 0});
-    EnvelopeTestRom jumping;
+    TestDataRom jumping;
     jumping.fill(0);
-    for (const EnvelopeTestRom* data : {&looping, &jumping}) {
+    for (const TestDataRom* data : {&looping, &jumping}) {
         const SoundDataRom rom = data->rom();
         PanEnvelope pan;
         pan.init(rom, table);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "envelope_test_rom.h"
+#include "test_data_rom.h"
 #include "sound/pitch_lfo.h"
 
 namespace {
@@ -19,7 +19,7 @@ std::vector<int> outputs(PitchLfo& lfo, const SoundDataRom& rom, int ticks) {
 }
 
 TEST(PitchLfo, RunsBetweenPointsAndReturnsToTheLoopPoint) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {64, 2, 100, 110, 0xFE});
     const SoundDataRom rom = data.rom();
     PitchLfo lfo;
@@ -31,7 +31,7 @@ TEST(PitchLfo, RunsBetweenPointsAndReturnsToTheLoopPoint) {
 }
 
 TEST(PitchLfo, ANewSpeedAndDepthSetTheLoopPoint) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     // Point 100, then depth 2 over the points 120, 90, 80 that loop back to 120.
     data.put(table, {128, 1, 100, 0xFD, 128, 2, 120, 90, 80, 0xFE});
     const SoundDataRom rom = data.rom();
@@ -44,7 +44,7 @@ TEST(PitchLfo, ANewSpeedAndDepthSetTheLoopPoint) {
 }
 
 TEST(PitchLfo, TheEndMarkHoldsTheLastPoint) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {128, 3, 100, 140, 0xFF});
     const SoundDataRom rom = data.rom();
     PitchLfo lfo;
@@ -57,7 +57,7 @@ TEST(PitchLfo, TheEndMarkHoldsTheLastPoint) {
 }
 
 TEST(PitchLfo, WithoutATableEverythingIsZero) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {64, 2, 100, 110, 0xFE});
     const SoundDataRom rom = data.rom();
     PitchLfo lfo;
@@ -72,7 +72,7 @@ TEST(PitchLfo, WithoutATableEverythingIsZero) {
 
 // Speed 0 on a loop of one point goes back to the loop point for ever within one tick.
 TEST(PitchLfo, ACurveThatNeverReachesAPointEndsTheTick) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {0, 5, 100, 0xFE});
     const SoundDataRom rom = data.rom();
     PitchLfo lfo;
@@ -83,7 +83,7 @@ TEST(PitchLfo, ACurveThatNeverReachesAPointEndsTheTick) {
 }
 
 TEST(PitchLfo, ASlowLoopOfOnePointStillAdvances) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {1, 1, 100, 0xFE, 0xFF});
     const SoundDataRom rom = data.rom();
     PitchLfo lfo;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "envelope_test_rom.h"
+#include "test_data_rom.h"
 #include "sound/pitch_modulation.h"
 
 namespace {
@@ -10,8 +10,8 @@ namespace {
 constexpr uint32_t modulation_table = 0x15000;
 
 // A data ROM whose modulation table (header word 5) lies at 0x15000.
-EnvelopeTestRom with_modulations() {
-    EnvelopeTestRom data;
+TestDataRom with_modulations() {
+    TestDataRom data;
     data.put(0x1000A, {0x00, 0x50});
     return data;
 }
@@ -26,7 +26,7 @@ std::vector<int> outputs(PitchModulation& modulation, float rate_factor, int tic
 }
 
 TEST(PitchModulation, StagesGlideFromRateToRateAndSetTheDepth) {
-    EnvelopeTestRom data = with_modulations();
+    TestDataRom data = with_modulations();
     // Entry 2: stages of 2 ticks; rates 10 then 20 at depths 4 and 8, stage 2 unused.
     data.put(modulation_table + 8, {0, 2, 10, 4, 20, 8, 127, 0});
     const SoundDataRom rom = data.rom();
@@ -58,7 +58,7 @@ TEST(PitchModulation, TheTriangleSpansPlusAndMinusOneSemitoneAtFullDepth) {
 }
 
 TEST(PitchModulation, DepthsAboveSixteenCountAsSixteenAndTheTempoScalesTheRate) {
-    EnvelopeTestRom data = with_modulations();
+    TestDataRom data = with_modulations();
     data.put(modulation_table, {0, 0, 100, 200, 100, 200, 100, 200});
     const SoundDataRom rom = data.rom();
     PitchModulation modulation;
@@ -73,7 +73,7 @@ TEST(PitchModulation, DepthsAboveSixteenCountAsSixteenAndTheTempoScalesTheRate) 
 }
 
 TEST(PitchModulation, IndexZeroTurnsItOffAndAnEntryNotStartingWithZeroDoesNotLoad) {
-    EnvelopeTestRom data = with_modulations();
+    TestDataRom data = with_modulations();
     data.put(modulation_table, {0, 2, 10, 4, 20, 8, 30, 12});
     data.put(modulation_table + 8, {1, 9, 99, 9, 99, 9, 99, 9});
     const SoundDataRom rom = data.rom();

@@ -105,9 +105,7 @@ TEST(VoiceMixerModel, BlocksOfAnyLengthMixAsTheVoicesPlayOneByOne) {
     for (int tick = 0; tick < 300; ++tick) {
         for (int i = 0; i < VoiceMixer::voice_count; ++i) {
             change(mixer.voices[i], random);
-            const WaveRom base = model[i].v.sample_base;
             model[i].v = mixer.voices[i];
-            model[i].v.sample_base = base;
         }
         const int step = std::uniform_int_distribution<int>(0, 1300)(random);
         const size_t frames = std::uniform_int_distribution<size_t>(1, 150)(random);

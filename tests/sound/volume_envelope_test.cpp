@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "envelope_test_rom.h"
+#include "test_data_rom.h"
 #include "sound/envelope_rate_table.h"
 #include "sound/volume_envelope.h"
 
@@ -18,7 +18,7 @@ TEST(EnvelopeRateTable, SpotValues) {
 }
 
 TEST(VolumeEnvelope, AttackHoldsAtTheSustainPointAndReleasesAfterIt) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {127, 0, 0xFE, 64, 255, 0xFF});
     const SoundDataRom rom = data.rom();
     VolumeEnvelope envelope;
@@ -56,7 +56,7 @@ TEST(VolumeEnvelope, WithoutDataANoteIsFullAtOnceAndSilentInOneTick) {
 }
 
 TEST(VolumeEnvelope, SegmentsRunInTurnAndLargeRateIndexesCountAs127) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {0x90, 0x80, 2, 0x7F, 0xFF});
     const SoundDataRom rom = data.rom();
     VolumeEnvelope envelope;
@@ -89,7 +89,7 @@ TEST(VolumeEnvelope, KeyOffCountsOnlyWhileKeyedOn) {
 }
 
 TEST(VolumeEnvelope, AnEndMarkBeforeTheSustainPointReleasesAtTheReleaseRate) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(table, {1, 0, 0xFF, 0xFE, 64, 255});
     const SoundDataRom rom = data.rom();
     VolumeEnvelope envelope;
@@ -105,7 +105,7 @@ TEST(VolumeEnvelope, AnEndMarkBeforeTheSustainPointReleasesAtTheReleaseRate) {
 // Data without a sustain point or an end anywhere: the key-off scan would run forever through
 // the masked ROM (or off the end of an unmasked one).
 TEST(VolumeEnvelope, AKeyOffScanWithoutAnyMarkEnds) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.fill(0x10);
     const SoundDataRom rom = data.rom();
     VolumeEnvelope envelope;
@@ -118,7 +118,7 @@ TEST(VolumeEnvelope, AKeyOffScanWithoutAnyMarkEnds) {
 }
 
 TEST(VolumeEnvelope, SegmentsAtTheEndOfTheRomContinueAtItsStart) {
-    EnvelopeTestRom data;
+    TestDataRom data;
     data.put(0x7FFFF, {127, 0x40, 0xFE});
     const SoundDataRom rom = data.rom();
     VolumeEnvelope envelope;

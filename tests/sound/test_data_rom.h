@@ -7,11 +7,11 @@
 #include "sound/sound_data_rom.h"
 
 // A 512 KB sound data image, zero but for the bytes a test places.
-class EnvelopeTestRom {
+class TestDataRom {
 public:
-    EnvelopeTestRom() : image(SoundDataRom::address_mask + 1) {}
+    TestDataRom() : image(SoundDataRom::address_mask + 1) {}
 
-    EnvelopeTestRom& put(uint32_t address, std::initializer_list<uint8_t> bytes) {
+    TestDataRom& put(uint32_t address, std::initializer_list<uint8_t> bytes) {
         for (uint8_t b : bytes) image[address++ & SoundDataRom::address_mask] = b;
         return *this;
     }
