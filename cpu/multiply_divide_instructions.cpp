@@ -1,4 +1,3 @@
-#include <array>
 #include <cstdint>
 
 #include "cpu/instruction_families.h"
@@ -21,8 +20,8 @@ constexpr Division divide_unsigned(uint64_t dividend, uint32_t divisor) {
 }
 
 // Signed division on the magnitudes, truncating toward zero with the remainder taking the dividend's
-// sign. No host signed division is made, so 0x80000000 / -1 and its 64-bit twin cannot trap; they
-// just report the overflow their quotient is.
+// sign. No host signed division is made, so 0x80000000 / -1 and its 64-bit twin cannot trap: their
+// quotients simply come out too large and report the overflow.
 template <int Bits>
 constexpr Division divide_signed(int64_t dividend, int64_t divisor) {
     const bool negative_dividend = dividend < 0;
