@@ -49,8 +49,8 @@ VoiceMixer playing_mixer() {
 }
 
 void count_audio(benchmark::State& state, int frames_per_iteration) {
-    state.counters["audio_seconds_per_second"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frames_per_iteration / output_rate, benchmark::Counter::kIsRate);
+    const double audio_seconds = static_cast<double>(state.iterations()) * frames_per_iteration / output_rate;
+    state.counters["audio_seconds_per_second"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate);
 }
 
 void BM_mix_32_voices_48k_tick_blocks(benchmark::State& state) {

@@ -32,8 +32,10 @@ void PitchModulation::step(float rate_factor) {
     output = static_cast<int16_t>((wave * depth) >> 10);
 
     // The rate glides from this stage's to the next one's over the stage.
-    const float progress = length == 0 ? 1.0f : static_cast<float>(length - countdown) / static_cast<float>(length);
-    const int rate = static_cast<int>((1.0f - progress) * static_cast<float>(rate_from) + progress * static_cast<float>(rate_to));
+    const float progress =
+        length == 0 ? 1.0f : static_cast<float>(length - countdown) / static_cast<float>(length);
+    const int rate =
+        static_cast<int>((1.0f - progress) * static_cast<float>(rate_from) + progress * static_cast<float>(rate_to));
     increment = static_cast<int16_t>(static_cast<int>(static_cast<float>(rate * 128) * rate_factor));
     phase = static_cast<uint16_t>(phase + increment);
 

@@ -19,7 +19,9 @@ inline constexpr std::array<int16_t, 256> sample_decode_table = [] {
 // codes. A table rather than a test, so the mixer's inner loop does not branch on the format.
 inline constexpr std::array<std::array<int16_t, 256>, 2> sample_value_table = [] {
     std::array<std::array<int16_t, 256>, 2> table{};
-    for (int byte = 0; byte < 256; ++byte) table[0][byte] = static_cast<int16_t>(static_cast<int8_t>(byte) * 128);
+    for (int byte = 0; byte < 256; ++byte) {
+        table[0][byte] = static_cast<int16_t>(static_cast<int8_t>(byte) * 128);
+    }
     table[1] = sample_decode_table;
     return table;
 }();

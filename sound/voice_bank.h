@@ -34,7 +34,9 @@ private:
     void reach_ends();
 
     static int clamp16(int value) {
-        return std::clamp(value, int{std::numeric_limits<int16_t>::min()}, int{std::numeric_limits<int16_t>::max()});
+        constexpr int low = std::numeric_limits<int16_t>::min();
+        constexpr int high = std::numeric_limits<int16_t>::max();
+        return std::clamp(value, low, high);
     }
 
     std::span<PcmVoice, lane_count> voices;

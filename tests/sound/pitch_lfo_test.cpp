@@ -37,8 +37,9 @@ TEST(PitchLfo, ANewSpeedAndDepthSetTheLoopPoint) {
     const SoundDataRom rom = data.rom();
     PitchLfo lfo;
     lfo.init(rom, table);
-    EXPECT_EQ(outputs(lfo, rom, 4), (std::vector<int>{(90 * 256 - 25600) * 2, (90 * 128 + 80 * 128 - 25600) * 2,
-                                                      (120 * 128 + 90 * 128 - 25600) * 2, (90 * 256 - 25600) * 2}));
+    const std::vector<int> expected = {(90 * 256 - 25600) * 2, (90 * 128 + 80 * 128 - 25600) * 2,
+                                       (120 * 128 + 90 * 128 - 25600) * 2, (90 * 256 - 25600) * 2};
+    EXPECT_EQ(outputs(lfo, rom, 4), expected);
     EXPECT_EQ(lfo.loop, table + 6);
     EXPECT_EQ(lfo.depth, 2);
 }
@@ -49,7 +50,8 @@ TEST(PitchLfo, TheEndMarkHoldsTheLastPoint) {
     const SoundDataRom rom = data.rom();
     PitchLfo lfo;
     lfo.init(rom, table);
-    EXPECT_EQ(outputs(lfo, rom, 3), (std::vector<int>{(100 * 128 + 140 * 128 - 25600) * 3, 40 * 256, 40 * 256}));
+    const std::vector<int> expected = {(100 * 128 + 140 * 128 - 25600) * 3, 40 * 256, 40 * 256};
+    EXPECT_EQ(outputs(lfo, rom, 3), expected);
     EXPECT_FALSE(lfo.current);
     lfo.restart(rom);
     EXPECT_EQ(*lfo.current, table + 2);

@@ -104,7 +104,9 @@ TEST(VoiceMixer, ASineVoiceSoundsAtItsPitchAndLevel) {
         // Rising zero crossings, placed between their two frames.
         std::vector<double> crossings;
         for (size_t i = 1; i < left.size(); ++i) {
-            if (left[i - 1] < 0 && left[i] >= 0) crossings.push_back(i - 1 + double(-left[i - 1]) / (left[i] - left[i - 1]));
+            if (left[i - 1] < 0 && left[i] >= 0) {
+                crossings.push_back(static_cast<double>(i - 1) - double(left[i - 1]) / (left[i] - left[i - 1]));
+            }
         }
         ASSERT_GT(crossings.size(), 10u);
         const double measured_hz = rate * (crossings.size() - 1) / (crossings.back() - crossings.front());

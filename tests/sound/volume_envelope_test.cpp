@@ -14,7 +14,9 @@ TEST(EnvelopeRateTable, SpotValues) {
     EXPECT_EQ(envelope_rate_table[64], 796);
     EXPECT_EQ(envelope_rate_table[100], 9900);
     EXPECT_EQ(envelope_rate_table[127], 65535);
-    for (size_t i = 1; i < envelope_rate_table.size(); ++i) EXPECT_GT(envelope_rate_table[i], envelope_rate_table[i - 1]);
+    for (size_t i = 1; i < envelope_rate_table.size(); ++i) {
+        EXPECT_GT(envelope_rate_table[i], envelope_rate_table[i - 1]);
+    }
 }
 
 TEST(VolumeEnvelope, AttackHoldsAtTheSustainPointAndReleasesAfterIt) {
