@@ -50,6 +50,7 @@ constexpr OpcodeTableEntry ea_row(CpuCore::OpcodeHandler handler, uint32_t mask,
 
 // One row per mode, the handler of each picked by `handler_of.template operator()<Mode>()`:
 //   ea_rows<EaMode::Dn, EaMode::Ind>([]<EaMode M> { return &handler<M, 2>; }, 0xF1C0, 0xD040, {2, 6})
+// Cycles given for all three models need the array's own braces too: {{{4, 4, 2}, {8, 8, 6}}}.
 template <EaMode... Modes, class HandlerOf>
 constexpr std::array<OpcodeTableEntry, sizeof...(Modes)> ea_rows(HandlerOf handler_of, uint32_t mask, uint32_t match,
                                                                   std::array<Cycles, sizeof...(Modes)> cycles) {
