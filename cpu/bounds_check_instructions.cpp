@@ -35,7 +35,7 @@ void compare_with_bounds() {
     const uint32_t address = Operand<Mode, Size>().address();
     const uint32_t lower = CpuCore::read<Size>(address) & mask;
     const uint32_t upper = CpuCore::read<Size>(address + Size) & mask;
-    const uint32_t value = s.registers[ext >> 12] & mask;
+    const uint32_t value = s.registers[ext >> 12] & mask;  // a 16-bit word: bits 15-12 name one of the 16
 
     s.nonzero_result = (value - lower) & mask;
     if (s.nonzero_result != 0) s.nonzero_result = (value - upper) & mask;

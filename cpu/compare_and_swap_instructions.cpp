@@ -10,7 +10,7 @@ namespace {
 // A swap costs this much on top of the row's cycles.
 constexpr int swap_cycles = 3;
 
-// Extension word: Dc in bits 0-2, Du in bits 6-8.
+// Extension word: Dc in bits 0-2, Du in bits 6-8 (d() keeps the low three bits).
 uint32_t& compare_register(uint32_t ext) { return cpu_state.d(ext); }
 uint32_t& update_register(uint32_t ext) { return cpu_state.d(ext >> 6); }
 
@@ -38,7 +38,7 @@ void compare_and_swap_pair() {
     constexpr uint32_t mask = OperandSize<Size>::mask;
     const uint32_t ext = CpuCore::fetch_long();
     const uint32_t first_ext = ext >> 16, second_ext = ext & 0xFFFF;
-    // A 4-bit register number indexes all sixteen registers.
+    // Each word is 16 bits, so bits 15-12 name one of the sixteen registers.
     const uint32_t first_address = cpu_state.registers[first_ext >> 12];
     const uint32_t second_address = cpu_state.registers[second_ext >> 12];
     const uint32_t first = CpuCore::read<Size>(first_address) & mask;
