@@ -123,6 +123,9 @@ TEST_F(BitField, MemoryFields) {
         {"bftst_mem", 4, 30, 0, {{0, 0xF0000000}, {4, 0x40000000}}, 0, {read_at(0, 4, 0xF0000000), read_at(4, 1, 0x40)}, X, 17},
         {"bftst_mem", 4, 30, 0, {{0, 0xF0000000}, {4, 0x3F000000}}, 0, {read_at(0, 4, 0xF0000000), read_at(4, 1, 0x3F)},
          X | Z, 17},
+        {"bfexts_mem", 4, 30, 0, {{0, 0x18000000}}, 0xE0000000, {read_at(0, 4, 0x18000000), read_at(4, 1, 0)}, X | N, 19},
+        {"bfffo_mem", 4, 30, 0, {{0, 0x10000000}, {4, 0x40000000}}, 4 + 29, {read_at(0, 4, 0x10000000), read_at(4, 1, 0x40)},
+         X, 32},
         // b = 0 and w = 32 stay within four bytes.
         {"bfextu_mem", 0, 0, 0, {{0, 0x89ABCDEF}}, 0x89ABCDEF, {read_at(0, 4, 0x89ABCDEF)}, X | N, 19},
         // Negative register offsets locate the byte by floor division.

@@ -91,6 +91,17 @@ TEST_F(MultipleMove, RegistersToMemory) {
     });
 }
 
+// (xxx).W reaches RAM only at the top of the address space, where a short address sign-extends.
+TEST_F(MultipleMove, RegistersToAbsoluteShort) {
+    AccessLogDevice& top = AccessLogDevice::install(machine.bus, 0xFFFF8000, 0x8000);
+    cpu_state.d(0) = 0xAAAA1111;
+    cpu_state.d(1) = 0xBBBB2222;
+    EXPECT_EQ(run_at("movem_w_d0_d1_abs_short"), 8 + 2 * 4);
+    EXPECT_EQ(top.log, (std::vector<AccessLogDevice::Access>{AccessLogDevice::write_of(0xFFFF8010, 2, 0x1111),
+                                                             AccessLogDevice::write_of(0xFFFF8012, 2, 0x2222)}));
+    EXPECT_EQ(cpu_state.pc, label("movem_w_d0_d1_abs_short") + 6);
+}
+
 TEST_F(MultipleMove, MemoryToRegisters) {
     run_cases({
         // Words are sign-extended into whole registers, data registers included.
@@ -105,6 +116,9 @@ TEST_F(MultipleMove, MemoryToRegisters) {
          {{D0, 1}, {D1, 0xFFFFFFFE}, {D2, 0x7FFF}, {D3, 0xFFFF8000}, {D7, 8}, {A1, R + 0x600}}, {}, 12 + 8 * 4},
         {"movem_l_d2_a4_disp_a1", 6, {{A1, R + 0x600}}, {{R + 0x608, 4, 0x00050006}, {R + 0x60C, 4, 0x00070008}},
          {{D2, 0x00050006}, {A4, 0x00070008}}, {}, 13 + 8},
+        {"movem_l_d0_d1_index_a1", 6, {{D2, 0x00000006}, {A1, R + 0x600}},
+         {{R + 0x608, 4, 0x00050006}, {R + 0x60C, 4, 0x00070008}}, {{D0, 0x00050006}, {D1, 0x00070008}}, {}, 15 + 8},
+        {"movem_w_d3_abs_long", 8, {}, {{R + 0x300, 2, 0xFFFE}}, {{D3, 0xFFFFFFFE}}, {}, 12 + 4},
         {"movem_w_d6_abs_short", 6, {}, {}, {{D6, 0xFFFF8001}}, {}, 12 + 4},
         {"movem_l_d0_d1_pc_disp", 6, {}, {}, {{D0, 0x80010002}, {D1, 0x0003FFFC}}, {}, 13 + 8},
         {"movem_w_a2_pc_index", 6, {{D0, 6}}, {}, {{A2, 0xFFFFFFFC}}, {}, 15 + 4},
