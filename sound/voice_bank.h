@@ -29,7 +29,10 @@ private:
     template <class T>
     using Lanes = std::array<T, lane_count>;
 
-    int sample_at(int lane, int address) const { return (*decode[lane])[rom[lane][address]]; }
+    // Masked into the wave ROM.
+    int sample_at(int lane, int address) const {
+        return (*decode[lane])[rom[lane][address & rom_mask[lane]]];
+    }
     // The voices that passed their end in this step: through the loop, or they stop.
     void reach_ends();
 
@@ -62,9 +65,12 @@ private:
     alignas(32) Lanes<int> whole{};
     alignas(32) Lanes<int> ended{};
     alignas(32) Lanes<int> fresh{};
+    alignas(32) Lanes<int> address{};
     Lanes<uint8_t> loops{};
     Lanes<int> loop_address{};
-    Lanes<WaveRom> rom{};
+    // The wave ROM of each voice, and the mask that keeps an address inside it.
+    Lanes<const uint8_t*> rom{};
+    alignas(32) Lanes<int> rom_mask{};
     Lanes<const std::array<int16_t, 256>*> decode{};
 };
 
@@ -72,7 +78,8 @@ template <int lane_count>
 VoiceBank<lane_count>::VoiceBank(std::span<PcmVoice, lane_count> voices, int step) : voices(voices) {
     for (int i = 0; i < lane_count; ++i) {
         const PcmVoice& v = voices[i];
-        rom[i] = v.sample_base;
+        rom[i] = v.sample_base.data();
+        rom_mask[i] = static_cast<int>(v.sample_base.mask());
         decode[i] = &sample_value_table[v.compressed != 0];
         current_sample[i] = v.current_sample;
         next_sample[i] = v.next_sample;
@@ -133,9 +140,10 @@ inline void VoiceBank<lane_count>::step() {
         position[i] = moved;
         any_ended |= ended[i];
     }
-    // Every lane reads, moved or not (the reads are masked into the ROM); whether a voice moved
-    // is close to random, so choosing costs less than branching.
-    for (int i = 0; i < lane_count; ++i) fresh[i] = sample_at(i, position[i]);
+    // Every lane reads, moved or not, masked into the ROM in a loop of its own; whether a voice
+    // moved is close to random, so choosing costs less than branching.
+    for (int i = 0; i < lane_count; ++i) address[i] = position[i] & rom_mask[i];
+    for (int i = 0; i < lane_count; ++i) fresh[i] = (*decode[i])[rom[i][static_cast<uint32_t>(address[i])]];
     for (int i = 0; i < lane_count; ++i) {
         const int keep = -((whole[i] != 0) & active[i] & 1 & (ended[i] ^ 1));
         current_sample[i] ^= (here[i] ^ current_sample[i]) & keep;
