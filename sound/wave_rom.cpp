@@ -5,5 +5,5 @@
 WaveRom::WaveRom(std::span<const uint8_t> image) {
     if (image.empty()) return;
     bytes = image.data();
-    mask = static_cast<uint32_t>(std::bit_floor(image.size()) - 1);
+    address_mask = static_cast<uint32_t>(std::bit_floor(image.size()) - 1);
 }
