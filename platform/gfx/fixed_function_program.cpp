@@ -1,0 +1,197 @@
+#include "platform/gfx/fixed_function_program.h"
+
+#include "platform/debug_output.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace {
+
+// Both vertex formats are 32 bytes with their colours and texel pair at the same offsets; the
+// first 16 bytes are x, y, z and either the reciprocal w or an unused word.
+constexpr const char* vertex_source = R"(#version 330 core
+layout(location = 0) in vec4 position;
+layout(location = 1) in vec4 diffuse_bytes;
+layout(location = 2) in vec4 specular_bytes;
+layout(location = 3) in vec2 texel;
+
+uniform bool pretransformed;
+uniform mat4 world_view;
+uniform mat4 projection;
+uniform vec2 target_size;
+uniform vec2 centre_offset;
+uniform bool fog_linear;
+uniform float fog_start;
+uniform float fog_end;
+
+out vec4 diffuse;
+out vec4 specular;
+out vec2 uv;
+out float fog;
+
+float linear_fog(float depth) {
+    float range = fog_end - fog_start;
+    if (range == 0.0) return depth < fog_end ? 1.0 : 0.0;
+    return clamp((fog_end - depth) / range, 0.0, 1.0);
+}
+
+void main() {
+    // The colours are 0xAARRGGBB words, so their bytes arrive blue first.
+    diffuse = diffuse_bytes.zyxw;
+    specular = specular_bytes.zyxw;
+    uv = texel;
+    if (pretransformed) {
+        float w = position.w > 0.0 ? 1.0 / position.w : 1.0;
+        vec2 device = vec2(position.x, target_size.y - position.y) / target_size * 2.0 - 1.0 + centre_offset;
+        gl_Position = vec4(device * w, (position.z * 2.0 - 1.0) * w, w);
+        // Such vertices bring their own fog amount.
+        fog = specular.a;
+    } else {
+        // The matrices arrive row by row, so they stand transposed here and multiply from the left.
+        vec4 eye = world_view * vec4(position.xyz, 1.0);
+        vec4 clip = projection * eye;
+        clip.xy += centre_offset * clip.w;
+        // Depth runs 0..w in clip space here and -w..w in OpenGL's.
+        clip.z = clip.z * 2.0 - clip.w;
+        gl_Position = clip;
+        fog = fog_linear ? linear_fog(eye.z) : specular.a;
+    }
+}
+)";
+
+constexpr const char* fragment_source = R"(#version 330 core
+in vec4 diffuse;
+in vec4 specular;
+in vec2 uv;
+in float fog;
+
+uniform bool fog_enable;
+uniform vec3 fog_color;
+uniform bool specular_enable;
+
+out vec4 colour;
+
+void main() {
+    // Stage 0 has no texture bound, and an unbound stage reads as opaque white.
+    vec4 texel = vec4(1.0);
+    // Stage 0: colour is texture times diffuse, alpha is the texture's alone.
+    vec3 rgb = texel.rgb * diffuse.rgb;
+    if (specular_enable) rgb = min(rgb + specular.rgb, vec3(1.0));
+    if (fog_enable) rgb = mix(fog_color, rgb, fog);
+    colour = vec4(rgb, texel.a);
+}
+)";
+
+constexpr GLenum gl_primitive(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::line_list: return GL_LINES;
+    case PrimitiveType::triangle_list: return GL_TRIANGLES;
+    case PrimitiveType::triangle_fan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+std::string shader_log(QOpenGLFunctions_3_3_Core& gl, GLuint shader) {
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    gl.glGetShaderInfoLog(shader, length, nullptr, text.data());
+    return text;
+}
+
+GLuint compiled(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* source) {
+    const GLuint shader = gl.glCreateShader(kind);
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        debug_output("shader does not compile: " + shader_log(gl, shader) + "\n");
+        gl.glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void upload_matrix(QOpenGLFunctions_3_3_Core& gl, GLint location, const Matrix& matrix) {
+    gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m[0].data());
+}
+
+}  // namespace
+
+std::unique_ptr<FixedFunctionProgram> FixedFunctionProgram::create(QOpenGLFunctions_3_3_Core& gl) {
+    std::unique_ptr<FixedFunctionProgram> result(new FixedFunctionProgram(gl));
+    if (!result->build()) return nullptr;
+    return result;
+}
+
+bool FixedFunctionProgram::build() {
+    const GLuint vertex_shader = compiled(gl, GL_VERTEX_SHADER, vertex_source);
+    const GLuint fragment_shader = compiled(gl, GL_FRAGMENT_SHADER, fragment_source);
+    if (vertex_shader == 0 || fragment_shader == 0) return false;
+    program = gl.glCreateProgram();
+    gl.glAttachShader(program, vertex_shader);
+    gl.glAttachShader(program, fragment_shader);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vertex_shader);
+    gl.glDeleteShader(fragment_shader);
+    GLint linked = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        debug_output("shaders do not link.\n");
+        return false;
+    }
+    auto location = [this](const char* name) { return gl.glGetUniformLocation(program, name); };
+    uniforms = {location("pretransformed"), location("world_view"), location("projection"),
+                location("target_size"),    location("centre_offset"), location("fog_enable"),
+                location("fog_linear"),     location("fog_start"),  location("fog_end"),
+                location("fog_color"),      location("specular_enable")};
+
+    gl.glGenVertexArrays(1, &vertex_array);
+    gl.glBindVertexArray(vertex_array);
+    gl.glGenBuffers(1, &vertex_buffer);
+    gl.glGenBuffers(1, &index_buffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
+    constexpr auto stride = static_cast<GLsizei>(VertexStream::stride);
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
+    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(24));
+    for (GLuint attribute = 0; attribute < 4; ++attribute) gl.glEnableVertexAttribArray(attribute);
+    return gl.glGetError() == GL_NO_ERROR;
+}
+
+void FixedFunctionProgram::use(const Inputs& inputs) {
+    gl.glUseProgram(program);
+    gl.glUniform1i(uniforms.pretransformed, inputs.pretransformed);
+    upload_matrix(gl, uniforms.world_view, inputs.world_view);
+    upload_matrix(gl, uniforms.projection, inputs.projection);
+    gl.glUniform2f(uniforms.target_size, inputs.target_size[0], inputs.target_size[1]);
+    gl.glUniform2f(uniforms.centre_offset, inputs.centre_offset[0], inputs.centre_offset[1]);
+    gl.glUniform1i(uniforms.fog_enable, inputs.fog_enable);
+    gl.glUniform1i(uniforms.fog_linear, inputs.fog_linear);
+    gl.glUniform1f(uniforms.fog_start, inputs.fog_start);
+    gl.glUniform1f(uniforms.fog_end, inputs.fog_end);
+    gl.glUniform3f(uniforms.fog_color, inputs.fog_color[0], inputs.fog_color[1], inputs.fog_color[2]);
+    gl.glUniform1i(uniforms.specular_enable, inputs.specular_enable);
+}
+
+void FixedFunctionProgram::draw(PrimitiveType type, const VertexStream& vertices,
+                                std::optional<std::span<const uint16_t>> indices) {
+    gl.glBindVertexArray(vertex_array);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.bytes.size()), vertices.bytes.data(),
+                    GL_STREAM_DRAW);
+    if (!indices) {
+        gl.glDrawArrays(gl_primitive(type), 0, static_cast<GLsizei>(vertices.count()));
+        return;
+    }
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size_bytes()), indices->data(),
+                    GL_STREAM_DRAW);
+    gl.glDrawElements(gl_primitive(type), static_cast<GLsizei>(indices->size()), GL_UNSIGNED_SHORT, nullptr);
+}

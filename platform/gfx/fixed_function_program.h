@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/gfx/matrix.h"
+#include "platform/gfx/vertex_stream.h"
+
+#include <qopengl.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+
+class QOpenGLFunctions_3_3_Core;
+
+// The shader pair that does what the fixed-function pipeline did for the states in use, with the
+// vertex buffers it draws from.
+class FixedFunctionProgram {
+public:
+    // What one draw needs besides its vertices, worked out from the device's states.
+    struct Inputs {
+        bool pretransformed = false;
+        Matrix world_view = Matrix::identity();
+        Matrix projection = Matrix::identity();
+        std::array<float, 2> target_size{};
+        // Shift in OpenGL's device coordinates that puts pixel centres where Direct3D has them.
+        std::array<float, 2> centre_offset{};
+        bool fog_enable = false;
+        bool fog_linear = false;
+        float fog_start = 0.0f;
+        float fog_end = 1.0f;
+        std::array<float, 3> fog_color{};
+        bool specular_enable = false;
+    };
+
+    // Null when the shaders do not build (the compiler's log goes to the debug output).
+    static std::unique_ptr<FixedFunctionProgram> create(QOpenGLFunctions_3_3_Core& gl);
+
+    void use(const Inputs& inputs);
+    void draw(PrimitiveType type, const VertexStream& vertices, std::optional<std::span<const uint16_t>> indices);
+
+private:
+    struct Uniforms {
+        GLint pretransformed;
+        GLint world_view;
+        GLint projection;
+        GLint target_size;
+        GLint centre_offset;
+        GLint fog_enable;
+        GLint fog_linear;
+        GLint fog_start;
+        GLint fog_end;
+        GLint fog_color;
+        GLint specular_enable;
+    };
+
+    explicit FixedFunctionProgram(QOpenGLFunctions_3_3_Core& functions) : gl(functions) {}
+    bool build();
+
+    // The objects belong to the one context and are freed with it.
+    QOpenGLFunctions_3_3_Core& gl;
+    GLuint program = 0;
+    GLuint vertex_array = 0;
+    GLuint vertex_buffer = 0;
+    GLuint index_buffer = 0;
+    Uniforms uniforms{};
+};

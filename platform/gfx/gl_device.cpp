@@ -1,0 +1,175 @@
+#include "platform/gfx/gl_device.h"
+
+#include "platform/gfx/gl_render_target.h"
+#include "platform/gfx/gl_surface.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+
+#include <array>
+
+namespace {
+
+// OpenGL's factor for each Direct3D blend factor, from zero (1) on.
+constexpr std::array<GLenum, 10> gl_blend_factors{
+    GL_ZERO,      GL_ONE,       GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+};
+
+// OpenGL's test for each Direct3D comparison, from never (1) on.
+constexpr std::array<GLenum, 8> gl_compare_functions{
+    GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS,
+};
+
+// A value outside a table acts as the state's default.
+template <std::size_t size>
+GLenum table_entry(const std::array<GLenum, size>& table, uint32_t value, RenderState state) {
+    if (value == 0 || value > size) value = render_state_defaults[state_index(state)].value;
+    return table[value - 1];
+}
+
+// Direct3D's pixel centres sit on whole coordinates, OpenGL's half a pixel further on. A shade
+// under half a pixel (63/128) moves them across, so that an edge on a whole coordinate takes the
+// pixels right of and below it, as Direct3D's fill rule does, with no centre exactly on an edge.
+// Rows run the other way in OpenGL, so the shift in y is downwards there.
+std::array<float, 2> centre_offset(GLsizei width, GLsizei height) {
+    constexpr float shift = 63.0f / 128.0f;
+    auto across = [](GLsizei pixels) { return pixels > 0 ? 2.0f * shift / static_cast<float>(pixels) : 0.0f; };
+    return {across(width), -across(height)};
+}
+
+std::array<float, 3> color_channels(uint32_t argb) {
+    auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; };
+    return {channel(16), channel(8), channel(0)};
+}
+
+}  // namespace
+
+std::unique_ptr<GlDevice> GlDevice::create(GlSurface& surface, GlRenderTarget& target) {
+    auto program = FixedFunctionProgram::create(surface.functions());
+    if (!program) return nullptr;
+    return std::unique_ptr<GlDevice>(new GlDevice(surface, target, std::move(program)));
+}
+
+GlDevice::GlDevice(GlSurface& gl_surface, GlRenderTarget& render_target, std::unique_ptr<FixedFunctionProgram> shaders)
+    : surface(gl_surface), target(render_target), program(std::move(shaders)),
+      state(static_cast<uint32_t>(render_target.width()), static_cast<uint32_t>(render_target.height())) {}
+
+void GlDevice::set_render_state(RenderState which, uint32_t value) { state.render_states[state_index(which)] = value; }
+
+uint32_t GlDevice::get_render_state(RenderState which) { return state.render_state(which); }
+
+void GlDevice::set_transform(TransformState which, const Matrix& matrix) {
+    state.transforms[static_cast<std::size_t>(which)] = matrix;
+}
+
+bool GlDevice::set_viewport(const Viewport& viewport) {
+    if (!state.viewport_fits(viewport)) return false;
+    state.viewport = viewport;
+    return true;
+}
+
+Viewport GlDevice::get_viewport() { return state.viewport; }
+
+bool GlDevice::set_texture(uint32_t stage, const GraphicsTexture* texture) {
+    if (stage >= texture_stages) return false;
+    // Only stage 0 takes part in drawing.
+    if (stage == 0) state.texture = texture;
+    return true;
+}
+
+bool GlDevice::get_caps(DeviceCaps& caps) {
+    caps.device_type = device_type_of_renderer(surface.renderer());
+    return true;
+}
+
+bool GlDevice::begin_scene() {
+    if (in_scene || !surface.make_current()) return false;
+    in_scene = true;
+    return true;
+}
+
+bool GlDevice::end_scene() {
+    if (!in_scene) return false;
+    in_scene = false;
+    return true;
+}
+
+bool GlDevice::draw(PrimitiveType type, const VertexStream& vertices,
+                    std::optional<std::span<const uint16_t>> indices) {
+    if (!drawable(vertices, indices.value_or(std::span<const uint16_t>{}))) return false;
+    if (!surface.make_current()) return false;
+    target.bind();
+    apply_states(vertices.format);
+    program->draw(type, vertices, indices);
+    return true;
+}
+
+void GlDevice::apply_states(VertexFormat format) {
+    QOpenGLFunctions_3_3_Core& gl = surface.functions();
+    const bool pretransformed = format == VertexFormat::transformed;
+    const Viewport& viewport = state.viewport;
+    const auto frame_width = static_cast<GLint>(state.target_width);
+    const auto frame_height = static_cast<GLint>(state.target_height);
+    // The viewport fits the frame (set_viewport checks), so these stay in range. OpenGL counts
+    // rows from the bottom.
+    const auto x = static_cast<GLint>(viewport.x);
+    const auto width = static_cast<GLsizei>(viewport.width);
+    const auto height = static_cast<GLsizei>(viewport.height);
+    const GLint bottom = frame_height - static_cast<GLint>(viewport.y) - height;
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(x, bottom, width, height);
+    if (pretransformed) {
+        // Screen coordinates bypass the viewport's mapping; its rectangle still clips them.
+        gl.glViewport(0, 0, frame_width, frame_height);
+        gl.glDepthRange(0.0, 1.0);
+    } else {
+        gl.glViewport(x, bottom, width, height);
+        gl.glDepthRange(viewport.min_z, viewport.max_z);
+    }
+
+    const auto cull = static_cast<CullMode>(state.render_state(RenderState::cull_mode));
+    if (cull == CullMode::clockwise || cull == CullMode::counter_clockwise) {
+        // Screen y runs down and OpenGL's window y up, but the top row is on top in both, so a
+        // winding looks the same in each: the faces kept are those of the other winding.
+        gl.glEnable(GL_CULL_FACE);
+        gl.glCullFace(GL_BACK);
+        gl.glFrontFace(cull == CullMode::clockwise ? GL_CCW : GL_CW);
+    } else {
+        gl.glDisable(GL_CULL_FACE);
+    }
+
+    if (state.enabled(RenderState::z_enable)) {
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthFunc(table_entry(gl_compare_functions, state.render_state(RenderState::z_function),
+                                   RenderState::z_function));
+    } else {
+        gl.glDisable(GL_DEPTH_TEST);
+    }
+    gl.glDepthMask(state.enabled(RenderState::z_write_enable) ? GL_TRUE : GL_FALSE);
+
+    if (state.enabled(RenderState::alpha_blend_enable)) {
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(
+            table_entry(gl_blend_factors, state.render_state(RenderState::source_blend), RenderState::source_blend),
+            table_entry(gl_blend_factors, state.render_state(RenderState::destination_blend),
+                        RenderState::destination_blend));
+    } else {
+        gl.glDisable(GL_BLEND);
+    }
+
+    // Lighting, the alpha test and colour keys need nothing here: the vertices come lit, the
+    // alpha comparison stays at its default (always passes) and no texture has a colour key.
+    FixedFunctionProgram::Inputs inputs;
+    inputs.pretransformed = pretransformed;
+    inputs.world_view = state.transform(TransformState::world) * state.transform(TransformState::view);
+    inputs.projection = state.transform(TransformState::projection);
+    inputs.target_size = {static_cast<float>(frame_width), static_cast<float>(frame_height)};
+    inputs.centre_offset = pretransformed ? centre_offset(frame_width, frame_height) : centre_offset(width, height);
+    inputs.fog_enable = state.enabled(RenderState::fog_enable);
+    inputs.fog_linear = static_cast<FogMode>(state.render_state(RenderState::fog_vertex_mode)) == FogMode::linear;
+    inputs.fog_start = state_float(state.render_state(RenderState::fog_start));
+    inputs.fog_end = state_float(state.render_state(RenderState::fog_end));
+    inputs.fog_color = color_channels(state.render_state(RenderState::fog_color));
+    inputs.specular_enable = state.enabled(RenderState::specular_enable);
+    program->use(inputs);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/gfx/device_state.h"
+#include "platform/gfx/fixed_function_program.h"
+#include "platform/gfx/graphics_device.h"
+
+#include <memory>
+
+class GlRenderTarget;
+class GlSurface;
+
+// The device over OpenGL: it keeps the states it is given and turns them into OpenGL state and
+// shader inputs at each draw, into the off-screen frame.
+class GlDevice : public GraphicsDevice {
+public:
+    // Null when the shaders cannot be built (the surface's context is current).
+    static std::unique_ptr<GlDevice> create(GlSurface& surface, GlRenderTarget& target);
+
+    using GraphicsDevice::set_render_state;
+    void set_render_state(RenderState state, uint32_t value) override;
+    uint32_t get_render_state(RenderState state) override;
+    void set_transform(TransformState which, const Matrix& matrix) override;
+    bool set_viewport(const Viewport& viewport) override;
+    Viewport get_viewport() override;
+    bool set_texture(uint32_t stage, const GraphicsTexture* texture) override;
+    bool get_caps(DeviceCaps& caps) override;
+    bool begin_scene() override;
+    bool end_scene() override;
+
+private:
+    GlDevice(GlSurface& surface, GlRenderTarget& target, std::unique_ptr<FixedFunctionProgram> program);
+
+    bool draw(PrimitiveType type, const VertexStream& vertices,
+              std::optional<std::span<const uint16_t>> indices) override;
+    void apply_states(VertexFormat format);
+
+    GlSurface& surface;
+    GlRenderTarget& target;
+    std::unique_ptr<FixedFunctionProgram> program;
+    DeviceState state;
+    bool in_scene = false;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/gfx/device_caps.h"
+#include "platform/gfx/matrix.h"
+#include "platform/gfx/render_state.h"
+#include "platform/gfx/vertex_stream.h"
+#include "platform/gfx/viewport.h"
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <type_traits>
+
+// Texture surfaces, made by the texture pages and the text layer.
+class GraphicsTexture;
+
+// The drawing device, standing where the video code had its Direct3D 7 device: render states,
+// transforms, viewport, the stage-0 texture, scenes and primitives. Calls report failure as
+// Direct3D's did, by their result.
+class GraphicsDevice {
+public:
+    static constexpr uint32_t texture_stages = 8;
+
+    virtual ~GraphicsDevice() = default;
+
+    virtual void set_render_state(RenderState state, uint32_t value) = 0;
+    template <class Value>
+        requires std::is_enum_v<Value>
+    void set_render_state(RenderState state, Value value) {
+        set_render_state(state, static_cast<uint32_t>(value));
+    }
+    // A float state takes the float's bits (float_state); a bare float would be cut to an integer.
+    template <std::floating_point Value>
+    void set_render_state(RenderState state, Value value) = delete;
+    virtual uint32_t get_render_state(RenderState state) = 0;
+
+    virtual void set_transform(TransformState which, const Matrix& matrix) = 0;
+    // False, keeping the viewport, when the rectangle reaches outside the render target.
+    virtual bool set_viewport(const Viewport& viewport) = 0;
+    virtual Viewport get_viewport() = 0;
+    // Null leaves the stage without a texture; it then reads as opaque white.
+    virtual bool set_texture(uint32_t stage, const GraphicsTexture* texture) = 0;
+    virtual bool get_caps(DeviceCaps& caps) = 0;
+
+    virtual bool begin_scene() = 0;
+    virtual bool end_scene() = 0;
+
+    bool draw_primitive(PrimitiveType type, std::span<const TransformedVertex> vertices) {
+        return draw(type, VertexStream::of(vertices), std::nullopt);
+    }
+    bool draw_primitive(PrimitiveType type, std::span<const LitVertex> vertices) {
+        return draw(type, VertexStream::of(vertices), std::nullopt);
+    }
+    bool draw_indexed_primitive(PrimitiveType type, std::span<const LitVertex> vertices,
+                                std::span<const uint16_t> indices) {
+        return draw(type, VertexStream::of(vertices), indices);
+    }
+
+private:
+    // Without indices the vertices are drawn in order.
+    virtual bool draw(PrimitiveType type, const VertexStream& vertices,
+                      std::optional<std::span<const uint16_t>> indices) = 0;
+};

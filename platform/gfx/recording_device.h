@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/gfx/device_call.h"
+#include "platform/gfx/device_state.h"
+#include "platform/gfx/graphics_device.h"
+
+#include <vector>
+
+// A device that draws nothing: it keeps the state a device keeps, answers as one would, and logs
+// every call with its data, so that tests can see what the video code asked for.
+class RecordingDevice : public GraphicsDevice {
+public:
+    explicit RecordingDevice(uint32_t target_width = 640, uint32_t target_height = 480,
+                             DeviceType device_type = DeviceType::hardware_tnl);
+
+    using GraphicsDevice::set_render_state;
+    void set_render_state(RenderState state, uint32_t value) override;
+    uint32_t get_render_state(RenderState state) override;
+    void set_transform(TransformState which, const Matrix& matrix) override;
+    bool set_viewport(const Viewport& viewport) override;
+    Viewport get_viewport() override;
+    bool set_texture(uint32_t stage, const GraphicsTexture* texture) override;
+    bool get_caps(DeviceCaps& caps) override;
+    bool begin_scene() override;
+    bool end_scene() override;
+
+    const std::vector<DeviceCall>& calls() const { return log; }
+    void clear_calls() { log.clear(); }
+    const DeviceState& state() const { return current; }
+
+    // The logged calls of one kind, in order.
+    template <class Call>
+    std::vector<Call> calls_of() const {
+        std::vector<Call> result;
+        for (const DeviceCall& call : log) {
+            if (const Call* match = std::get_if<Call>(&call)) result.push_back(*match);
+        }
+        return result;
+    }
+
+private:
+    bool draw(PrimitiveType type, const VertexStream& vertices,
+              std::optional<std::span<const uint16_t>> indices) override;
+
+    DeviceState current;
+    DeviceType reported_type;
+    bool in_scene = false;
+    std::vector<DeviceCall> log;
+};
