@@ -11,8 +11,16 @@ namespace {
 
 // OpenGL's factor for each Direct3D blend factor, from zero (1) on.
 constexpr std::array<GLenum, 10> gl_blend_factors{
-    GL_ZERO,      GL_ONE,       GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+    GL_ZERO,
+    GL_ONE,
+    GL_SRC_COLOR,
+    GL_ONE_MINUS_SRC_COLOR,
+    GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_ALPHA,
+    GL_DST_ALPHA,
+    GL_ONE_MINUS_DST_ALPHA,
+    GL_DST_COLOR,
+    GL_ONE_MINUS_DST_COLOR,
 };
 
 // OpenGL's test for each Direct3D comparison, from never (1) on.
@@ -20,7 +28,7 @@ constexpr std::array<GLenum, 8> gl_compare_functions{
     GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS,
 };
 
-// A value outside a table acts as the state's default.
+// A value outside a table acts as the state's default (checked, so no read passes its end).
 template <std::size_t size>
 GLenum table_entry(const std::array<GLenum, size>& table, uint32_t value, RenderState state) {
     if (value == 0 || value > size) value = render_state_defaults[state_index(state)].value;
@@ -30,7 +38,7 @@ GLenum table_entry(const std::array<GLenum, size>& table, uint32_t value, Render
 // Direct3D's pixel centres sit on whole coordinates, OpenGL's half a pixel further on. A shade
 // under half a pixel (63/128) moves them across, so that an edge on a whole coordinate takes the
 // pixels right of and below it, as Direct3D's fill rule does, with no centre exactly on an edge.
-// Rows run the other way in OpenGL, so the shift in y is downwards there.
+// OpenGL's y runs up, so the shift in y has the other sign there.
 std::array<float, 2> centre_offset(GLsizei width, GLsizei height) {
     constexpr float shift = 63.0f / 128.0f;
     auto across = [](GLsizei pixels) { return pixels > 0 ? 2.0f * shift / static_cast<float>(pixels) : 0.0f; };
