@@ -9,14 +9,14 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/debug_output.h"
+
 namespace {
 
 // unzLocateFile's mode for comparing names without regard to case.
 constexpr int case_insensitive = 2;
 // unzReadCurrentFile counts in unsigned ints; read in pieces well inside that.
 constexpr std::size_t max_read_chunk = 0x40000000;
-
-void debug_output(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 // Set files are named as in the set's list, perhaps with a folder part in either separator style;
 // only the part after the last separator names the file.

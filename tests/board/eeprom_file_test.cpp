@@ -1,0 +1,101 @@
+#include "board/eeprom_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/board/eeprom_writer_seam.h"
+#include "tests/support/romset/temporary_folder.h"
+
+namespace {
+
+std::vector<uint8_t> pattern(std::size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class EepromFileTest : public ::testing::Test {
+protected:
+    std::filesystem::path path() const { return folder.path() / "eeprom" / "rv1.bin"; }
+    std::vector<uint8_t> loaded() const {
+        std::vector<uint8_t> image(EepromFile::image_size, 0);
+        EepromFile(path()).load(image);
+        return image;
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(EepromFileTest, LoadsAsMuchAsTheFileHolds) {
+    EXPECT_EQ(loaded(), std::vector<uint8_t>(EepromFile::image_size, 0)) << "no file";
+
+    std::vector<uint8_t> expected = pattern(100, 1);
+    write_file(path(), expected);
+    expected.resize(EepromFile::image_size, 0);
+    EXPECT_EQ(loaded(), expected) << "short file";
+
+    const std::vector<uint8_t> longer = pattern(EepromFile::image_size + 500, 2);
+    write_file(path(), longer);
+    EXPECT_EQ(loaded(), std::vector<uint8_t>(longer.begin(), longer.begin() + EepromFile::image_size)) << "long file";
+}
+
+TEST_F(EepromFileTest, SavingCreatesTheFolderAndReplacesTheImageWhole) {
+    const std::vector<uint8_t> first = pattern(EepromFile::image_size, 3);
+    ASSERT_FALSE(std::filesystem::exists(path().parent_path()));
+    EXPECT_TRUE(EepromFile(path()).save(first));
+    EXPECT_EQ(file_bytes(path()), first);
+
+    const std::vector<uint8_t> second = pattern(EepromFile::image_size, 4);
+    EXPECT_TRUE(EepromFile(path()).save(second));
+    EXPECT_EQ(file_bytes(path()), second);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1) << "no temporary file is left";
+}
+
+TEST_F(EepromFileTest, AFailedWriteLeavesThePreviousImageAndSaysSo) {
+    const std::vector<uint8_t> previous = pattern(EepromFile::image_size, 5);
+    write_file(path(), previous);
+    {
+        ScopedEepromWriter failing(&failing_eeprom_writer);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(EepromFile(path()).save(pattern(EepromFile::image_size, 6)));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot save the EEPROM to " + path().string()),
+                  std::string::npos);
+    }
+    EXPECT_EQ(file_bytes(path()), previous);
+    EXPECT_FALSE(std::filesystem::exists(path().string() + ".tmp"));
+}
+
+TEST_F(EepromFileTest, APlaceThatCannotHoldTheFileIsReported) {
+    // A file where the folder should be, and a folder where the image should be.
+    write_file(folder.path() / "blocked", {1});
+    const std::filesystem::path cases[] = {folder.path() / "blocked" / "rv1.bin", folder.path() / "taken" / "rv1.bin"};
+    std::filesystem::create_directories(cases[1]);
+    for (const std::filesystem::path& place : cases) {
+        SCOPED_TRACE(place);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(EepromFile(place).save(pattern(EepromFile::image_size, 7)));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot save the EEPROM"), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(cases[1]));
+    EXPECT_FALSE(std::filesystem::exists(cases[1].string() + ".tmp"));
+}
+
+}  // namespace
