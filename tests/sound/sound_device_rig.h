@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_stream.h"
+#include "sound/direct_sound_output.h"
+#include "sound/sound_device.h"
+#include "tests/support/sound_rom/synthetic_sound_rom.h"
+
+// A sound device on the synthetic ROMs, set up as a board sets it up, rendering 48 kHz stereo
+// into an output whose player is the test: each render block takes the whole buffer.
+class SoundDeviceRig {
+public:
+    static constexpr int rate = 48000;
+    static constexpr int block_frames = 480;
+
+    explicit SoundDeviceRig(const SyntheticSoundRom& rom, std::unique_ptr<SoundDevice> made = nullptr)
+        : data(rom.data_rom()), wave(rom.wave_rom()), sound(made ? std::move(made) : std::make_unique<SoundDevice>("sound")),
+          output(std::make_unique<DirectSoundOutput>([this](int channels, int stream_rate, uint32_t bytes) {
+              auto stream_made = std::make_unique<AudioStream>(channels, stream_rate, bytes);
+              stream = stream_made.get();
+              return stream_made;
+          })) {
+        sound->allocate(SoundDevice::ram_size);
+        sound->base = SoundDevice::ram_base;
+        sound->data_rom = data;
+        sound->wave_rom = wave;
+        sound->reset();
+        sound->output_rate = rate;
+        output->open(2, block_frames, rate);
+    }
+
+    SoundDevice& device() { return *sound; }
+    SequencerTrack& track(int t) { return sound->tracks[t]; }
+    SequencerChannel& channel(int t, int c) { return sound->tracks[t].channels[c]; }
+    PcmVoice& voice(int v) { return sound->mixer.voices[v]; }
+
+    void command(int t, uint16_t word) { sound->write(SoundDevice::ram_base + 2 * t, word, 2); }
+    uint16_t command_word(int t) const { return static_cast<uint16_t>(sound->read(SoundDevice::ram_base + 2 * t, 2)); }
+    // Starts song n on track t by its command word, as the game does.
+    void play(int t, int n) {
+        command(t, static_cast<uint16_t>(0x4000 + n));
+        sound->scan_commands();
+    }
+    // One sequencer tick of track t, as the device gives it.
+    float tick(int t) { return sound->tracks[t].tick(sound->mixer.voices); }
+
+    // Renders `blocks` buffers of 480 frames; gives the samples, left and right interleaved.
+    std::vector<int16_t> render(int blocks = 1) {
+        std::vector<int16_t> samples;
+        for (int b = 0; b < blocks; ++b) {
+            if (rendered) {
+                std::vector<uint8_t> heard(static_cast<size_t>(output->buffer_bytes));
+                stream->consume(heard);
+            }
+            rendered = true;
+            sound->render(output);
+            for (const auto& [region, bytes] : {std::pair{output->region1, output->region1_bytes},
+                                                std::pair{output->region2, output->region2_bytes}}) {
+                for (int i = 0; region && i + 1 < bytes; i += 2) {
+                    samples.push_back(static_cast<int16_t>(region[i] | region[i + 1] << 8));
+                }
+            }
+        }
+        return samples;
+    }
+
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> wave;
+    std::unique_ptr<SoundDevice> sound;
+    AudioStream* stream = nullptr;
+    std::unique_ptr<DirectSoundOutput> output;
+
+private:
+    bool rendered = false;
+};
