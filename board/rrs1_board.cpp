@@ -1,0 +1,43 @@
+#include "board/rrs1_board.h"
+
+#include "board/board_family.h"
+#include "board/board_setup.h"
+#include "board/board_steps.h"
+#include "board/rom_sets.h"
+#include "sound/rrs1_sound_device.h"
+
+namespace {
+
+std::unique_ptr<SoundDevice> make_sound_device(const char* name) { return std::make_unique<Rrs1SoundDevice>(name); }
+
+constexpr BoardFamily family{MAP_RRS1, &rrs1_sound_roms, "eeprom/rrs1.bin", &make_sound_device};
+
+}  // namespace
+
+InterruptRaiser Rrs1Board::frame_interrupt{6};
+InterruptRaiser Rrs1Board::hook_interrupt{5};
+
+void Rrs1Board::setup() {
+    set_rom_directory();
+    load_program_rom();
+    complete_setup(*this, family);
+}
+
+void Rrs1Board::save_eeprom() noexcept { save_board_eeprom(*this, family.eeprom_path); }
+
+void Rrs1Board::end_frame() { end_board_frame(bus); }
+
+void Rrs1Board::raise_frame_interrupt() { frame_interrupt.raise(ready); }
+
+void Rrs1Board::raise_hook_interrupt() { hook_interrupt.raise(ready); }
+
+float Rrs1Board::run(float seconds) {
+    update_sound_volume(bus);
+    return Board::run(seconds);
+}
+
+const GraphicsRomSet* Rrs1Board::graphics_rom_set() const { return &rrs1_graphics_rom_set; }
+
+int Rrs1Board::texture_page_size() const { return 2048; }
+
+int Rrs1Board::texture_page_count() const { return 14; }
