@@ -145,8 +145,28 @@ float SoundDevice::render(std::unique_ptr<DirectSoundOutput>& output) {
         stored += pending;
         pending = 0;
     };
+    // Frames without a tick only count the timers of the running tracks down and hold the others
+    // at 0, as advance_track_timers would; which tracks run changes only when one ticks. The
+    // step of a track is `step` while it runs, else 0, so one loop over the 32 does either.
+    std::array<float, track_count> steps{};
+    std::array<float, track_count> kept{};
+    const auto note_running = [&] {
+        for (int i = 0; i < track_count; ++i) {
+            const bool running = tracks[i].any_channel_running();
+            steps[i] = running ? step : 0.0f;
+            kept[i] = running ? 1.0f : 0.0f;
+        }
+    };
+    note_running();
     for (int frame = 0; frame < writer.total(); ++frame) {
-        advance_timers(step, mix_pending);
+        int due = 0;
+        for (int i = 0; i < track_count; ++i) due |= (track_timers[i] <= 0.0f) & (kept[i] != 0.0f);
+        if (due) {
+            advance_timers(step, mix_pending);
+            note_running();
+        } else {
+            for (int i = 0; i < track_count; ++i) track_timers[i] = (track_timers[i] - steps[i]) * kept[i];
+        }
         if (++pending == block_frames) mix_pending();
     }
     mix_pending();

@@ -9,15 +9,18 @@
 #include "sound/sound_device.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 
-// A sound device on the synthetic ROMs, set up as a board sets it up, rendering 48 kHz stereo
-// into an output whose player is the test: each render block takes the whole buffer.
+// A sound device on the synthetic ROMs, set up as a board sets it up, rendering stereo (48 kHz
+// unless a test asks for less work per second) into an output whose player is the test: each
+// render block takes the whole buffer.
 class SoundDeviceRig {
 public:
-    static constexpr int rate = 48000;
-    static constexpr int block_frames = 480;
+    static constexpr int default_rate = 48000;
+    static constexpr int default_block_frames = 480;
 
-    explicit SoundDeviceRig(const SyntheticSoundRom& rom, std::unique_ptr<SoundDevice> made = nullptr)
-        : data(rom.data_rom()), wave(rom.wave_rom()), sound(made ? std::move(made) : std::make_unique<SoundDevice>("sound")),
+    explicit SoundDeviceRig(const SyntheticSoundRom& rom, std::unique_ptr<SoundDevice> made = nullptr,
+                            int output_rate = default_rate, int frames = default_block_frames)
+        : rate(output_rate), block_frames(frames), data(rom.data_rom()), wave(rom.wave_rom()),
+          sound(made ? std::move(made) : std::make_unique<SoundDevice>("sound")),
           output(std::make_unique<DirectSoundOutput>([this](int channels, int stream_rate, uint32_t bytes) {
               auto stream_made = std::make_unique<AudioStream>(channels, stream_rate, bytes);
               stream = stream_made.get();
@@ -47,7 +50,11 @@ public:
     // One sequencer tick of track t, as the device gives it.
     float tick(int t) { return sound->tracks[t].tick(sound->mixer.voices); }
 
-    // Renders `blocks` buffers of 480 frames; gives the samples, left and right interleaved.
+    // Renders at least `seconds` of sound in whole blocks.
+    std::vector<int16_t> render_seconds(double seconds) {
+        return render(static_cast<int>(seconds * rate / block_frames + 0.999));
+    }
+    // Renders `blocks` buffers; gives the samples, left and right interleaved.
     std::vector<int16_t> render(int blocks = 1) {
         std::vector<int16_t> samples;
         for (int b = 0; b < blocks; ++b) {
@@ -67,6 +74,8 @@ public:
         return samples;
     }
 
+    const int rate;
+    const int block_frames;
     std::vector<uint8_t> data;
     std::vector<uint8_t> wave;
     std::unique_ptr<SoundDevice> sound;

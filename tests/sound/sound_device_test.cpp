@@ -62,8 +62,8 @@ TEST(SoundDevice, NoteSeventyTwoSoundsAtThePitchTablesFrequency) {
     EXPECT_GT(peak(settled), 4000);
     // The mixer moves a voice by (pitch x step) >> 5 in 16.16 per frame; step 191 at 48 kHz.
     const double increment = (pitch_table[72] * 191) >> 5;
-    const double expected = SoundDeviceRig::rate * increment / 65536.0 / SyntheticSoundRom::sine_length;
-    EXPECT_NEAR(frequency(settled, SoundDeviceRig::rate), expected, expected * 0.01);
+    const double expected = SoundDeviceRig::default_rate * increment / 65536.0 / SyntheticSoundRom::sine_length;
+    EXPECT_NEAR(frequency(settled, SoundDeviceRig::default_rate), expected, expected * 0.01);
 }
 
 TEST(SoundDevice, StartingASongRewritesItsWordAndTheSameWordAgainChangesNothing) {
@@ -105,18 +105,18 @@ TEST(SoundDevice, FadeFallsOverFourSecondsAndThenStopsTheTrack) {
         const uint32_t top = song.tempo(tempo_120_ticks).voice(ch0, {0}).sample(ch0, {0}).durations({100}).here();
         song.note(ch0, {72}).jump(top);
         const int n = rom.add_song(song);
-        SoundDeviceRig rig(rom);
+        SoundDeviceRig rig(rom, nullptr, 8000);  // blocks of 60 ms
         rig.play(0, n);
-        rig.render(10);
+        rig.render(2);
         rig.command(0, word);
         std::vector<int> levels;
-        for (int part = 0; part < 4; ++part) levels.push_back(peak(rig.render(95)));
+        for (int part = 0; part < 4; ++part) levels.push_back(peak(rig.render(16)));
         EXPECT_GT(levels[0], levels[1]) << word;
         EXPECT_GT(levels[1], levels[2]) << word;
         EXPECT_GT(levels[2], levels[3]) << word;
-        EXPECT_NEAR(rig.track(0).fade_level, 0.05, 0.01) << word;  // 3.8 of 4 seconds
+        EXPECT_NEAR(rig.track(0).fade_level, 0.04, 0.01) << word;  // 3.84 of 4 seconds
         EXPECT_TRUE(rig.track(0).any_channel_running()) << word;
-        rig.render(30);
+        rig.render(5);
         EXPECT_FALSE(rig.track(0).any_channel_running()) << word;
         EXPECT_EQ(rig.command_word(0), 0) << word;
         EXPECT_EQ(peak(rig.render()), 0) << word;
@@ -179,9 +179,9 @@ TEST(SoundDevice, LoopedSongKeepsPlaying) {
     const uint32_t body = song.here();
     song.note(ch0, {60}).rest(ch0).loop_back(1, body).jump(body);
     const int n = rom.add_song(song);
-    SoundDeviceRig rig(rom);
+    SoundDeviceRig rig(rom, nullptr, 8000);
     rig.play(0, n);
-    rig.render(200);  // two seconds, far beyond one pass of the body
+    rig.render_seconds(2);  // far beyond one pass of the body
     EXPECT_TRUE(rig.track(0).any_channel_running());
     EXPECT_GT(peak(rig.render(2)), 0);
 }

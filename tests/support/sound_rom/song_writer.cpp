@@ -5,6 +5,11 @@ SongWriter& SongWriter::raw(std::initializer_list<uint8_t> bytes) {
     return *this;
 }
 
+SongWriter& SongWriter::raw(std::span<const uint8_t> bytes) {
+    code.insert(code.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
 SongWriter& SongWriter::address(uint32_t target) {
     return raw({static_cast<uint8_t>(target), static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target >> 16)});
 }

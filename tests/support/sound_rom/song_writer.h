@@ -21,6 +21,7 @@ public:
     std::span<const uint8_t> bytes() const { return code; }
 
     SongWriter& raw(std::initializer_list<uint8_t> bytes);
+    SongWriter& raw(std::span<const uint8_t> bytes);
     SongWriter& tempo(uint8_t tempo);
     // Command 4 with sub-operation `sub`; `shared` gives the one value to all addressed channels.
     SongWriter& parameter(uint8_t mask, uint8_t sub, std::initializer_list<uint8_t> values);

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "board/bus/emulation_error.h"
+#include "sound/sequencer_interpreter.h"
+#include "sound/sequencer_tables.h"
+#include "tests/sound/sound_device_rig.h"
+#include "tests/support/sound_rom/synthetic_sound_rom.h"
+
+// Song data and the game's writes are outside input: each case here would crash, hang or
+// overrun a buffer (in the sanitizer build) if the sequencer trusted them.
+
+namespace {
+
+constexpr uint8_t ch0 = SongWriter::channel_0;
+
+class SequencerFault : public testing::Test {
+protected:
+    void start() {
+        rom.set_song(0, song);
+        rig = std::make_unique<SoundDeviceRig>(rom);
+        rig->play(0, 0);
+    }
+    SequencerChannel& ch(int c) { return rig->channel(0, c); }
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) rig->tick(0);
+    }
+
+    SyntheticSoundRom rom;
+    SongWriter song = rom.new_song();
+    std::unique_ptr<SoundDeviceRig> rig;
+};
+
+TEST_F(SequencerFault, VoiceNumbersFromThirtyTwoUpAreNoVoice) {
+    for (uint8_t v : {uint8_t{32}, uint8_t{100}, uint8_t{127}, uint8_t{128}, uint8_t{200}}) {
+        song = rom.new_song();
+        song.voice(ch0, {v}).sample(ch0, {0}).durations({10}).note(ch0, {60}).ret();
+        start();
+        tick();
+        EXPECT_EQ(ch(0).voice, -1) << int{v};
+        EXPECT_FALSE(ch(0).claim_voice());
+        EXPECT_TRUE(std::ranges::none_of(rig->device().voice_owners, [](auto* owner) { return owner != nullptr; }));
+        rig->device().set_channels_volume(3, v);  // finds no channel, touches nothing
+    }
+}
+
+TEST_F(SequencerFault, PitchSumAtTheTopOfTheTableStaysInsideIt) {
+    const int sample = rom.add_sample({.coarse_base = 0x40, .flags = 0x02, .start = 0x1000, .end = 0x103F, .loop = 0x1000});
+    song.voice(ch0, {0}).sample(ch0, {static_cast<uint8_t>(sample)}).durations({10}).note(ch0, {63}).ret();
+    start();
+    tick();
+    // 0x40 x 256 + 63 x 256 = 0x7F00: semitone 127, played from entry 126.
+    EXPECT_EQ(ch(0).pitch, pitch_table[126]);
+    ch(0).set_pitch_direct(0xFFFF, 0xFF);
+    EXPECT_GE(ch(0).pitch, pitch_table[0]);
+}
+
+TEST_F(SequencerFault, ReadsAtTheEndOfTheRomWrapToItsStart) {
+    song.durations({10}).wait().ret();
+    start();
+    // A jump in the last bytes: the third byte of its address is the ROM's first byte.
+    rig->data[0x7FFFD] = 0x10;
+    rig->data[0x7FFFE] = 0x00;
+    rig->data[0x7FFFF] = 0x03;
+    rig->data[0] = 0x02;
+    ch(1).pc = 0x7FFFD;
+    interpret_command(ch(1));
+    EXPECT_EQ(ch(1).pc, 0x020300u);
+    // The same for a 3-byte value read at the last byte, and for addresses past the image.
+    EXPECT_EQ(ch(1).read_data(0x7FFFF, 3), 0x000003u | rig->data[1] << 16 | 0x02 << 8);
+    EXPECT_EQ(ch(1).read_data(0xFFFFFF, 1), 0x03u);
+}
+
+TEST(SequencerFaultRom, AShortDataRomReadsAsZeroPastItsEnd) {
+    SyntheticSoundRom rom;
+    SongWriter song = rom.new_song();
+    song.durations({1}).jump(0x2FFFE);
+    rom.add_song(song);
+    SoundDeviceRig rig(rom);
+    rig.data.resize(0x30000);
+    rig.device().data_rom = rig.data;
+    rig.device().reset();
+    rig.play(0, 0);
+    // The stream runs into zeros (1-byte commands that do nothing) and never waits.
+    rig.render(2);
+    EXPECT_FALSE(rig.track(0).any_channel_running());
+}
+
+TEST_F(SequencerFault, TextWithoutAnEndStopsAtTheEndOfTheSoundRam) {
+    song.durations({10}).wait().ret();
+    start();
+    rig->data[0x40000] = 0x17;
+    std::fill(rig->data.begin() + 0x40001, rig->data.end(), 'A');
+    const auto byte = [&](uint32_t offset) { return rig->device().read(SoundDevice::ram_base + offset, 1); };
+    // The string would run to the ROM's end and on round it: it ends with the sound RAM.
+    constexpr uint32_t after = 0x40000 + 1 + (0x7000 - 0x300);
+    ch(5).pc = 0x40000;
+    interpret_command(ch(5));
+    EXPECT_EQ(ch(5).pc, after);
+    EXPECT_EQ(byte(0x6FFF), 0u);  // only channel 0 writes
+    ch(0).pc = 0x40000;
+    interpret_command(ch(0));
+    EXPECT_EQ(ch(0).pc, after);
+    EXPECT_EQ(byte(0x300), uint32_t{'A'});
+    EXPECT_EQ(byte(0x6FFE), uint32_t{'A'});
+    EXPECT_EQ(byte(0x6FFF), uint32_t{'A'});
+}
+
+TEST_F(SequencerFault, DelayBeforeAnyTempoHasNoLength) {
+    song.durations({10}).parameter(0x40, 8, {200}).wait().ret();
+    start();
+    tick();
+    EXPECT_EQ(ch(1).delay, 0);
+    EXPECT_EQ(ch(1).wait, ch(0).wait);
+}
+
+TEST(SequencerFaultRate, ZeroOrNegativeOutputRateRendersNothing) {
+    SyntheticSoundRom rom;
+    SoundDeviceRig rig(rom);
+    for (int rate : {0, -48000}) {
+        rig.device().output_rate = rate;
+        EXPECT_EQ(rig.device().render(rig.output), 0.0f);
+        EXPECT_FALSE(rig.output->playing);
+    }
+}
+
+TEST_F(SequencerFault, DurationListLongerThanTheTableKeepsEightAndWrapsInside) {
+    song.raw({0x0C, 255});
+    for (int i = 0; i < 255; ++i) song.raw({static_cast<uint8_t>(i + 1)});
+    const uint32_t after = song.here();
+    for (int i = 0; i < 9; ++i) song.wait();
+    song.ret();
+    start();
+    interpret_command(ch(0));
+    EXPECT_EQ(ch(0).pc, after);
+    const DurationTable expected{{1, 2, 3, 4, 5, 6, 7, 8}, 0};
+    EXPECT_EQ(ch(0).duration.entries, expected.entries);
+    ch(0).wait = 0;
+    for (int i = 0; i < 9; ++i) interpret_command(ch(0));
+    EXPECT_EQ(ch(0).wait, 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 1);  // the ninth step is the first entry again
+}
+
+TEST_F(SequencerFault, CallsDeeperThanTheStackAndLoopsBeyondTheTableAreDropped) {
+    song.durations({1});
+    const uint32_t recursive = song.here();
+    song.call(recursive).ret();
+    start();
+    tick();
+    EXPECT_LE(ch(0).depth, SequencerChannel::call_depth);
+    EXPECT_FALSE(rig->track(0).any_channel_running());  // the returns ran out and ended the song
+
+    song = rom.new_song();
+    song.durations({1});
+    const uint32_t top = song.here();
+    for (int i = 0; i < 40; ++i) song.loop_skip(255, 0x7000);
+    song.wait().jump(top);
+    start();
+    tick(20);
+    EXPECT_TRUE(std::ranges::none_of(ch(0).loops, [](const auto& entry) { return entry.address == 0; }));
+    EXPECT_TRUE(rig->track(0).any_channel_running());
+}
+
+TEST_F(SequencerFault, StreamThatNeverWaitsEndsItsTickAndItsSong) {
+    const uint32_t self = song.here();
+    song.jump(self);
+    start();
+    tick();
+    EXPECT_FALSE(rig->track(0).any_channel_running());
+
+    song = rom.new_song();
+    song.voice(ch0, {0}).sample(ch0, {0}).durations({0});
+    const uint32_t top = song.here();
+    song.note(ch0, {60}).jump(top);
+    start();
+    rig->render(3);
+    EXPECT_FALSE(rig->track(0).any_channel_running());
+    EXPECT_EQ(rig->command_word(0), 0);
+}
+
+TEST_F(SequencerFault, TrackThatIsItsOwnChildStopsOnce) {
+    song.durations({10}).child(1, 0).wait().ret();
+    rom.set_song(0, song);
+    rig = std::make_unique<SoundDeviceRig>(rom);
+    rig->play(1, 0);
+    rig->tick(1);  // restarts itself within the tick until the command bound ends it
+    EXPECT_FALSE(rig->track(1).any_channel_running());
+    EXPECT_TRUE(rig->track(1).children.none());
+
+    // A cycle of children, built by hand: stop and fade each reach every track once.
+    SongWriter endless = rom.new_song();
+    endless.durations({10});
+    endless.wait().jump(endless.base + 3);
+    rom.set_song(1, endless);
+    rig = std::make_unique<SoundDeviceRig>(rom);
+    for (int t : {1, 2, 3}) rig->play(t, 1);
+    rig->track(1).children.set(2);
+    rig->track(2).children.set(3);
+    rig->track(3).children.set(1);
+    rig->track(3).children.set(3);
+    rig->track(1).start_fade(2.0f);
+    for (int t : {1, 2, 3}) EXPECT_TRUE(rig->track(t).fading) << t;
+    rig->track(2).stop();
+    for (int t : {1, 2, 3}) EXPECT_FALSE(rig->track(t).any_channel_running()) << t;
+}
+
+TEST_F(SequencerFault, ChildIndexOfThirtyTwoStopsTheEmulation) {
+    song.durations({10}).child(32, 0).wait().ret();
+    start();
+    try {
+        tick();
+        FAIL() << "no error";
+    } catch (const EmulationError& error) {
+        EXPECT_STREQ(error.what(), "invalid bitset<N> position");
+    }
+    EXPECT_TRUE(rig->track(0).children.none());
+}
+
+TEST_F(SequencerFault, FollowAboveEightFollowsNoChannel) {
+    for (uint8_t follow : {uint8_t{9}, uint8_t{200}, uint8_t{255}}) {
+        song = rom.new_song();
+        song.voice(0x40, {1}).sample(0x40, {0}).durations({10}).parameter(0x40, 20, {follow});
+        song.note(SongWriter::all_channels, {60, 61, 62, 63, 64, 65, 66, 67}).ret();
+        start();
+        tick();
+        EXPECT_EQ(ch(1).follow, follow);
+        EXPECT_EQ(ch(1).key_state, 0) << int{follow};
+        EXPECT_EQ(ch(0).target_pitch, 60 * 256);
+    }
+}
+
+TEST(SequencerFaultOutput, LoudMixesSaturateInsteadOfWrapping) {
+    SyntheticSoundRom rom;
+    SongWriter song = rom.new_song();
+    // Eight channels on eight voices, all at full level.
+    song.voice(0xFF, {0, 1, 2, 3, 4, 5, 6, 7}).sample(0xFF, {0, 0, 0, 0, 0, 0, 0, 0}).durations({200});
+    song.note(0xFF, {60, 60, 60, 60, 60, 60, 60, 60}).ret();
+    rom.add_song(song);
+    SoundDeviceRig rig(rom);
+    rig.play(0, 0);
+    rig.render(2);
+    // A master volume from the board's I/O word can be far above unity: 2^20 x the mix passes 32 bits.
+    rig.device().mixer.volume_left = 1 << 20;
+    rig.device().mixer.volume_right = -(1 << 20);
+    const std::vector<int16_t> samples = rig.render(2);
+    int highest = 0;
+    int lowest = 0;
+    for (size_t i = 0; i < samples.size(); i += 2) {
+        highest = std::max<int>(highest, samples[i]);
+        lowest = std::min<int>(lowest, samples[i]);
+        // Right is the left side negated, clamped: never wrapped to the other sign.
+        if (samples[i] > 0) {
+            EXPECT_LE(samples[i + 1], 0) << i;
+        } else if (samples[i] < 0) {
+            EXPECT_GE(samples[i + 1], 0) << i;
+        }
+    }
+    EXPECT_EQ(highest, 32767);
+    EXPECT_EQ(lowest, -32768);
+}
+
+}  // namespace
