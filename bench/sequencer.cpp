@@ -55,7 +55,8 @@ void BM_sequencer_and_mixer_32_tracks_48k(benchmark::State& state) {
     device->reset();
     device->output_rate = output_rate;
     for (int track = 0; track < 32; ++track) {
-        device->write(SoundDevice::ram_base + 2 * static_cast<uint32_t>(track), 0x4000 + static_cast<uint32_t>(track), 2);
+        const uint32_t word = 0x4000 + static_cast<uint32_t>(track);
+        device->write(SoundDevice::ram_base + 2 * static_cast<uint32_t>(track), word, 2);
     }
 
     AudioStream* stream = nullptr;

@@ -142,6 +142,7 @@ void SequencerChannel::set_volumes(int pan_value, int level) {
 }
 
 bool SequencerChannel::claim_voice() {
+    // The voice number is checked before it indexes the table of owners.
     if (voice < 0 || voice >= VoiceMixer::voice_count || !track || !track->voice_owners()) return false;
     SequencerChannel*& owner = (*track->voice_owners())[voice];
     if (owner == this) return true;

@@ -84,6 +84,7 @@ public:
     void duration_step() { wait = static_cast<int16_t>(wait + duration.step()); }
     bool owns_voice() const;
 
+    // Indexed by command bytes: the 256 entries hold every index.
     std::array<uint8_t, 256> variables{};
     uint8_t last_result = 0;
 

@@ -96,7 +96,7 @@ void SoundDevice::scan_commands() {
 
 template <class BeforeTick>
 void SoundDevice::advance_timers(float step, BeforeTick&& before_tick) {
-    bool told = false;
+    bool ticked = false;
     for (int i = 0; i < track_count; ++i) {
         SequencerTrack& track = tracks[i];
         if (!track.any_channel_running()) {
@@ -104,9 +104,9 @@ void SoundDevice::advance_timers(float step, BeforeTick&& before_tick) {
             continue;
         }
         if (track_timers[i] <= 0.0f) {
-            if (!told) {
+            if (!ticked) {
                 before_tick();
-                told = true;
+                ticked = true;
             }
             track_timers[i] += track.tick(mixer.voices);
         }

@@ -47,7 +47,8 @@ TEST_F(SequencerFault, VoiceNumbersFromThirtyTwoUpAreNoVoice) {
 }
 
 TEST_F(SequencerFault, PitchSumAtTheTopOfTheTableStaysInsideIt) {
-    const int sample = rom.add_sample({.coarse_base = 0x40, .flags = 0x02, .start = 0x1000, .end = 0x103F, .loop = 0x1000});
+    const int sample =
+        rom.add_sample({.coarse_base = 0x40, .flags = 0x02, .start = 0x1000, .end = 0x103F, .loop = 0x1000});
     song.voice(ch0, {0}).sample(ch0, {static_cast<uint8_t>(sample)}).durations({10}).note(ch0, {63}).ret();
     start();
     tick();

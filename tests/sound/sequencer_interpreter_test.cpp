@@ -16,7 +16,8 @@ constexpr uint8_t all = SongWriter::all_channels;
 SongWriter& variable(SongWriter& song, uint8_t op, uint8_t x, uint8_t y) { return song.raw({0x1E, op, x, y}); }
 
 SongWriter& address(SongWriter& song, uint32_t target) {
-    return song.raw({static_cast<uint8_t>(target), static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target >> 16)});
+    const auto byte = [&](int shift) { return static_cast<uint8_t>(target >> shift); };
+    return song.raw({byte(0), byte(8), byte(16)});
 }
 
 // Song 0 on track 0, written by the test into `song` before start().

@@ -48,7 +48,8 @@ std::vector<uint8_t> random_data_rom(std::mt19937& random, bool structured) {
         // A proper start, so that many songs sound a while before they break down.
         song.tempo(static_cast<uint8_t>(16 + random() % 128)).durations({static_cast<uint8_t>(1 + random() % 8)});
         const uint8_t mask = byte();
-        song.shared_parameter(mask, 17, static_cast<uint8_t>(random() % 32)).raw({0x5C, mask, 0, static_cast<uint8_t>(random() % 8)});
+        song.shared_parameter(mask, 17, static_cast<uint8_t>(random() % 32));
+        song.raw({0x5C, mask, 0, static_cast<uint8_t>(random() % 8)});
         song.raw({0x60, mask, static_cast<uint8_t>(random() % 128)});
         const int length = 16 + static_cast<int>(random() % 512);
         for (int i = 0; i < length; ++i) song.raw({byte()});
