@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,27 +27,48 @@ public:
 
     // True when no record matched; a hit acts through the cycle globals and `hit_hook`.
     bool check_hooks(uint32_t address, uint32_t size, uint32_t access, uint32_t value) {
-        // Most accesses fall in 64 MB pages that no record touches; only the others walk the list.
-        const uint64_t pages = page_bit(address) | page_bit(address + size - 1);
-        if ((hooked_pages & pages) == 0) return true;
-        for (HookRecord& record : hook_records) {
-            if (address + size > record.first && address <= record.last && (access & record.access)) {
-                record_hit(record, address, value);
-                return false;
-            }
-        }
-        return true;
+        if (!may_hook(address, size)) return true;
+        // The 64 MB pages sort out blocks that only alias a record's.
+        if ((hooked_pages & (page_bit(address) | page_bit(address + size - 1))) == 0) return true;
+        return walk_hooks(address, size, access, value);
     }
+
+    // False when no record can match an access: a map of 16-byte blocks settles almost every access
+    // with one bit. Accesses are a few bytes, so the map marks the block before each record's range
+    // too and needs only the block of the access's first byte.
+    bool may_hook(uint32_t address, uint32_t size) const { return size > block_bytes || block_hooked(address); }
+
+    // The general data accesses, for any device: through the bus, then the hook check.
+    uint32_t read_data(uint32_t address, uint32_t size);
+    void write_data(uint32_t address, uint32_t value, uint32_t size);
 
     void clear_breakpoints();
 
-    // The word at an even address inside the image, already in host order.
-    bool word_in_image(uint32_t address) const { return (address & 1) == 0 && range_in_image(address, 2); }
-    uint16_t image_word(uint32_t address) const { return fetch_image[address >> 1]; }
-    // Any byte of the image, as big-endian memory holds it.
-    uint8_t image_byte(uint32_t address) const {
-        const uint16_t word = fetch_image[address >> 1];
-        return static_cast<uint8_t>(address & 1 ? word : word >> 8);
+    // Instruction-stream words at a (masked) address: from the image when it holds them whole at an
+    // even address, else through the bus.
+    uint32_t fetch_word(uint32_t address) const {
+        const uint32_t index = image_index(address);
+        if (index < image_words()) return fetch_image[index];
+        return bus_word(address);
+    }
+    uint32_t fetch_long(uint32_t address) const {
+        const uint32_t index = image_index(address);
+        if (index + 1 < image_words()) return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
+        return bus_long(address);
+    }
+    // An operand of 1, 2 or 4 bytes at any address whose bytes all lie in the image
+    // (`range_in_image`), as big-endian memory holds it.
+    template <int Size>
+    uint32_t image_value(uint32_t address) const {
+        const uint16_t* w = &fetch_image[address >> 1];
+        if ((address & 1) == 0) {
+            if constexpr (Size == 1) return w[0] >> 8;
+            else if constexpr (Size == 2) return w[0];
+            else return uint32_t{w[0]} << 16 | w[1];
+        }
+        if constexpr (Size == 1) return w[0] & 0xFFu;
+        else if constexpr (Size == 2) return (w[0] & 0xFFu) << 8 | w[1] >> 8;
+        else return (w[0] & 0xFFu) << 24 | uint32_t{w[1]} << 8 | w[2] >> 8;
     }
     // Overflow-safe: an address near 0xFFFFFFFF plus the size must not pass.
     bool range_in_image(uint32_t address, uint32_t size) const {
@@ -59,10 +82,32 @@ public:
     uint32_t fetch_image_size = 0;
 
 private:
+    // An even address's word index; an odd address lands at 2^31 or above, past any image.
+    static uint32_t image_index(uint32_t address) { return std::rotr(address, 1); }
+    uint32_t image_words() const { return fetch_image_size / 2; }
+    uint32_t bus_word(uint32_t address) const;
+    uint32_t bus_long(uint32_t address) const;
+
     static uint64_t page_bit(uint32_t address) { return uint64_t{1} << (address >> MemoryBus::page_shift); }
+
+    // The block map folds the address space onto 4096 blocks of 16 bytes. A record marks the blocks
+    // of its range and the one before: an access of up to 16 bytes that overlaps the record starts
+    // in one of them, and an access elsewhere seldom does. The fold mixes in the address's
+    // megabyte, so that the start of RAM, say, does not share its blocks with a hook at the start
+    // of another device.
+    static constexpr int block_shift = 4;
+    static constexpr uint32_t block_bytes = 1u << block_shift;
+    static constexpr uint32_t block_count = 4096;
+    static uint32_t block_slot(uint32_t block) { return (block ^ (block >> 16)) & (block_count - 1); }
+    bool block_hooked(uint32_t address) const {
+        const uint32_t slot = block_slot(address >> block_shift);
+        return (hooked_blocks[slot / 64] >> (slot % 64)) & 1;
+    }
+    bool walk_hooks(uint32_t address, uint32_t size, uint32_t access, uint32_t value);
     void record_hit(HookRecord& record, uint32_t address, uint32_t value);
-    void update_hooked_pages();
+    void update_hook_filters();
 
     std::vector<HookRecord> hook_records;
     uint64_t hooked_pages = 0;  // bit p: some record lies (partly) in 64 MB page p
+    std::array<uint64_t, block_count / 64> hooked_blocks{};
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "board/bus/big_endian.h"
 #include "cpu/cpu_context.h"
 #include "cpu/cpu_state.h"
 
@@ -37,8 +38,8 @@ void line_1111_exception();
 uint32_t pop_word();
 uint32_t pop_long();
 
-// Brief and full extension-word addressing from `base`; may read a pointer and charge cycles.
-uint32_t index_address(uint32_t base);
+// The 68020 full extension format, the out-of-line part of `index_address`.
+uint32_t full_format_address(uint32_t base, uint32_t ext, uint32_t xn);
 
 // Reads for the disassembler: the exact address given, hook-checked.
 uint32_t debug_read_word(uint32_t address);
@@ -51,38 +52,53 @@ inline uint32_t stack_index(uint32_t supervisor, uint32_t master) { return super
 inline uint32_t fetch_word() {
     const uint32_t address = cpu_state.pc & cpu_state.address_bus_mask;
     cpu_state.pc += 2;
-    const CpuContext& context = *active_cpu_context;
-    if (context.word_in_image(address)) return context.image_word(address);
-    return context.bus->read(address, 2) & 0xFFFF;
+    return active_cpu_context->fetch_word(address);
 }
 
 inline uint32_t fetch_long() {
     const uint32_t address = cpu_state.pc & cpu_state.address_bus_mask;
-    const CpuContext& context = *active_cpu_context;
-    if ((address & 1) == 0 && context.range_in_image(address, 4)) {
-        cpu_state.pc += 4;
-        return uint32_t{context.image_word(address)} << 16 | context.image_word(address + 2);
-    }
     cpu_state.pc += 4;
-    return context.bus->read(address, 4);
+    return active_cpu_context->fetch_long(address);
+}
+
+// Brief and full extension-word addressing from `base`; may read a pointer and charge cycles.
+// The brief format, by far the most common, is worked out inline.
+inline uint32_t index_address(uint32_t base) {
+    const CpuState& s = cpu_state;
+    const uint32_t ext = fetch_word();
+    // A 16-bit extension word: ext >> 12 is a register number 0-15 of the D0-D7, A0-A7 array.
+    const uint32_t index_register = s.registers[ext >> 12];
+    const uint32_t xn = (ext & 0x800) ? index_register : static_cast<uint32_t>(static_cast<int16_t>(index_register));
+    const uint32_t displacement = static_cast<uint32_t>(static_cast<int8_t>(ext));
+    // The 68000 and 68010 know no scale and no full format.
+    if (s.cpu_model & 3) return base + xn + displacement;
+    if ((ext & 0x100) == 0) return base + (xn << ((ext >> 9) & 3)) + displacement;
+    return full_format_address(base, ext, xn);
 }
 
 // Data accesses: masked, through the bus, then the hook check with the access's size and value.
+// Plain memory where no hook can be hit is read and written in place; the rest takes the general
+// path, out of line.
 template <int Size>
 inline uint32_t read(uint32_t address) {
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
-    const uint32_t value = context.bus->read(masked, Size);
-    context.check_hooks(masked, Size, ACCESS_READ, value);
-    return value;
+    const uint8_t* bytes = context.bus->plain_bytes(masked, Size);
+    if (bytes && !context.may_hook(masked, Size)) [[likely]]
+        return load_big_endian(bytes, Size);
+    return context.read_data(masked, Size);
 }
 
 template <int Size>
 inline void write(uint32_t address, uint32_t value) {
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
-    context.bus->write(masked, value, Size);
-    context.check_hooks(masked, Size, ACCESS_WRITE, value);
+    uint8_t* bytes = context.bus->plain_bytes_for_write(masked, Size);
+    if (bytes && !context.may_hook(masked, Size)) [[likely]] {
+        store_big_endian(bytes, value, Size);
+        return;
+    }
+    context.write_data(masked, value, Size);
 }
 
 inline uint32_t read_byte(uint32_t address) { return read<1>(address); }
@@ -97,11 +113,7 @@ inline void write_long(uint32_t address, uint32_t value) { write<4>(address, val
 template <int Size>
 inline uint32_t read_program(uint32_t address) {
     const CpuContext& context = *active_cpu_context;
-    if (context.range_in_image(address, Size)) {
-        uint32_t value = 0;
-        for (int i = 0; i < Size; ++i) value = value << 8 | context.image_byte(address + i);
-        return value;
-    }
+    if (context.range_in_image(address, Size)) return context.image_value<Size>(address);
     return context.bus->read(address & cpu_state.address_bus_mask, Size);
 }
 

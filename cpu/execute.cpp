@@ -14,11 +14,18 @@ int execute(int cycles) {
     cycles_requested = cycles;
     cycles_remaining = cycles - s.interrupt_cycles;
     s.interrupt_cycles = 0;
+    // No handler changes the context, the address mask or the cycle table, so the loop keeps them at hand.
+    const CpuContext& context = *active_cpu_context;
+    const uint32_t address_mask = s.address_bus_mask;
+    const uint8_t* const cycle_table = s.instruction_cycles;
     do {
-        s.prev_pc = s.pc;
-        s.opcode_word = fetch_word();
-        opcode_handlers[s.opcode_word]();
-        cycles_remaining -= s.instruction_cycles[s.opcode_word];
+        const uint32_t pc = s.pc;
+        s.prev_pc = pc;
+        s.pc = pc + 2;
+        const uint32_t opcode = context.fetch_word(pc & address_mask);
+        s.opcode_word = opcode;
+        opcode_handlers[opcode]();
+        cycles_remaining -= cycle_table[opcode];
     } while (cycles_remaining > 0);
     s.prev_pc = s.pc;
     cycles_remaining -= s.interrupt_cycles;

@@ -17,7 +17,6 @@ constexpr std::array<uint8_t, 64> index_mode_cycles = {
 };
 
 uint32_t sign_extend_word(uint32_t value) { return static_cast<uint32_t>(static_cast<int16_t>(value)); }
-uint32_t sign_extend_byte(uint32_t value) { return static_cast<uint32_t>(static_cast<int8_t>(value)); }
 
 // A base or outer displacement by its two size bits: 2 a word, 3 a long, else none.
 uint32_t displacement(uint32_t size_bits) {
@@ -30,18 +29,10 @@ uint32_t displacement(uint32_t size_bits) {
 
 namespace CpuCore {
 
-uint32_t index_address(uint32_t base) {
-    CpuState& s = cpu_state;
-    const uint32_t ext = fetch_word();
-    const uint32_t index_register = s.registers[ext >> 12];
-    uint32_t xn = (ext & 0x800) ? index_register : sign_extend_word(index_register);
-    if (s.cpu_model & 3) return base + xn + sign_extend_byte(ext);
-    const uint32_t scale = (ext >> 9) & 3;
-    if ((ext & 0x100) == 0) return base + (xn << scale) + sign_extend_byte(ext);
-
+uint32_t full_format_address(uint32_t base, uint32_t ext, uint32_t xn) {
     cycles_remaining -= index_mode_cycles[ext & 0x3F];
     if (ext & 0x80) base = 0;
-    xn = (ext & 0x40) ? 0 : xn << scale;
+    xn = (ext & 0x40) ? 0 : xn << ((ext >> 9) & 3);
     const uint32_t bd = displacement((ext >> 4) & 3);
     if ((ext & 7) == 0) return base + xn + bd;
     const uint32_t od = displacement(ext & 3);

@@ -20,8 +20,32 @@ public:
     // Throws when a page would hold more than 8 devices.
     void build_page_table();
 
-    uint32_t read(uint32_t address, int size) { return device_at(address).read(address, size); }
-    void write(uint32_t address, uint32_t value, int size) { device_at(address).write(address, value, size); }
+    // A device of exactly the plain class is served without the virtual call.
+    uint32_t read(uint32_t address, int size) {
+        const Entry entry = entry_at(address);
+        return entry.plain ? entry.device->MemoryDevice::read(address, size) : entry.device->read(address, size);
+    }
+    void write(uint32_t address, uint32_t value, int size) {
+        const Entry entry = entry_at(address);
+        if (entry.plain) entry.device->MemoryDevice::write(address, value, size);
+        else entry.device->write(address, value, size);
+    }
+
+    // The CPU's fast path: the buffer bytes of an access of `size` bytes when the first device of
+    // the address's page is a plain MemoryDevice that holds them all; null for anything else (other
+    // devices, other entries of the page, an access past a buffer's end), which takes `read` and
+    // `write` instead. The write form, like MemoryDevice::write, needs `writable` and clears `clean`.
+    const uint8_t* plain_bytes(uint32_t address, int size) const {
+        const MemoryDevice* device = plain_first_device(address);
+        if (!device || !device->in_buffer(address - device->base, size)) return nullptr;
+        return &device->data[address - device->base];
+    }
+    uint8_t* plain_bytes_for_write(uint32_t address, int size) {
+        MemoryDevice* device = plain_first_device(address);
+        if (!device || !device->writable || !device->in_buffer(address - device->base, size)) return nullptr;
+        device->clean = 0;
+        return &device->data[address - device->base];
+    }
 
     MemoryDevice* find_device(const char* name) const;
 
@@ -29,14 +53,25 @@ public:
     std::array<std::array<MemoryDevice*, devices_per_page>, page_count> pages{};
 
 private:
-    MemoryDevice& device_at(uint32_t address) const {
-        // Entries of a page are filled from the front, so the first empty one ends the list;
-        // a page of one device is served by its first test.
-        for (MemoryDevice* device : pages[address >> page_shift]) {
-            if (!device) break;
-            if (device->contains(address)) return *device;
-        }
-        throw_bus_error();
+    struct Entry {
+        MemoryDevice* device;
+        bool plain;  // the device's class is MemoryDevice itself, so its read and write are the plain ones
+    };
+
+    // Most pages hold one device, served by this first test; the rest of a page is searched out of line.
+    Entry entry_at(uint32_t address) const {
+        const uint32_t page = address >> page_shift;
+        MemoryDevice* first = pages[page][0];
+        if (first && first->contains(address)) return {first, (plain_entries[page] & 1) != 0};
+        return search_page(address);
+    }
+    Entry search_page(uint32_t address) const;
+    MemoryDevice* plain_first_device(uint32_t address) const {
+        const uint32_t page = address >> page_shift;
+        return (plain_entries[page] & 1) ? pages[page][0] : nullptr;
     }
     [[noreturn]] static void throw_bus_error();
+
+    static_assert(devices_per_page <= 8, "one byte of flags per page");
+    std::array<uint8_t, page_count> plain_entries{};  // bit i of page p: `pages[p][i]` is a plain MemoryDevice
 };

@@ -2,24 +2,10 @@
 
 #include <cstring>
 
-namespace {
-
-bool valid_size(int size) { return size == 1 || size == 2 || size == 4; }
-
-}  // namespace
-
 MemoryDevice::MemoryDevice(const char* device_name) { set_name(device_name); }
 
-uint32_t MemoryDevice::load(uint32_t offset, int size) const {
+uint32_t MemoryDevice::load_partial(uint32_t offset, int size) const {
     if (!data || !valid_size(size)) return 0;
-    if (uint64_t{offset} + size <= length) {
-        const uint8_t* p = &data[offset];
-        switch (size) {
-            case 1: return p[0];
-            case 2: return uint32_t{p[0]} << 8 | p[1];
-            default: return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-        }
-    }
     uint32_t value = 0;
     for (int i = 0; i < size; ++i) {
         const uint64_t at = uint64_t{offset} + i;
@@ -28,20 +14,12 @@ uint32_t MemoryDevice::load(uint32_t offset, int size) const {
     return value;
 }
 
-void MemoryDevice::store(uint32_t offset, uint32_t value, int size) {
+void MemoryDevice::store_partial(uint32_t offset, uint32_t value, int size) {
     if (!data || !valid_size(size)) return;
     for (int i = 0; i < size; ++i) {
         const uint64_t at = uint64_t{offset} + i;
         if (at < length) data[at] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
     }
-}
-
-uint32_t MemoryDevice::read(uint32_t address, int size) { return load(address - base, size); }
-
-void MemoryDevice::write(uint32_t address, uint32_t value, int size) {
-    if (!writable) return;
-    clean = 0;
-    store(address - base, value, size);
 }
 
 void MemoryDevice::set_name(const char* device_name) {
