@@ -53,7 +53,9 @@ public:
     }
     uint32_t fetch_long(uint32_t address) const {
         const uint32_t index = image_index(address);
-        if (index + 1 < image_words()) return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
+        // Compared without `index + 1`, which wraps to 0 for the odd address 0xFFFFFFFF.
+        if (image_words() >= 2 && index <= image_words() - 2)
+            return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
         return bus_long(address);
     }
     // An operand of 1, 2 or 4 bytes at any address whose bytes all lie in the image

@@ -164,6 +164,7 @@ private:
     static uint32_t program_counter(CaseReader& in) {
         const uint32_t selector = in.byte() & 15;
         const uint32_t v = in.long_word();
+        if (selector == 12) return 0xFFFFFFFF - (v & 15);      // the last bytes of the address space
         if (selector == 13) return rom_size - (v & 31);        // across the end of the fetch image, odd as well
         if (selector == 14) return ram_base + v % ram_size;  // fetched through the bus
         if (selector == 15) return v;
