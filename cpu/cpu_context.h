@@ -36,7 +36,9 @@ public:
     // False when no record can match an access: a map of 16-byte blocks settles almost every access
     // with one bit. Accesses are a few bytes, so the map marks the block before each record's range
     // too and needs only the block of the access's first byte.
-    bool may_hook(uint32_t address, uint32_t size) const { return size > block_bytes || block_hooked(address); }
+    [[gnu::always_inline]] bool may_hook(uint32_t address, uint32_t size) const {
+        return size > block_bytes || block_hooked(address);
+    }
 
     // The general data accesses, for any device: through the bus, then the hook check.
     uint32_t read_data(uint32_t address, uint32_t size);

@@ -35,12 +35,13 @@ public:
     // the address's page is a plain MemoryDevice that holds them all; null for anything else (other
     // devices, other entries of the page, an access past a buffer's end), which takes `read` and
     // `write` instead. The write form, like MemoryDevice::write, needs `writable` and clears `clean`.
-    const uint8_t* plain_bytes(uint32_t address, int size) const {
+    // Forced inline: each CPU access folds them into a few tests.
+    [[gnu::always_inline]] const uint8_t* plain_bytes(uint32_t address, int size) const {
         const MemoryDevice* device = plain_first_device(address);
         if (!device || !device->in_buffer(address - device->base, size)) return nullptr;
         return &device->data[address - device->base];
     }
-    uint8_t* plain_bytes_for_write(uint32_t address, int size) {
+    [[gnu::always_inline]] uint8_t* plain_bytes_for_write(uint32_t address, int size) {
         MemoryDevice* device = plain_first_device(address);
         if (!device || !device->writable || !device->in_buffer(address - device->base, size)) return nullptr;
         device->clean = 0;
