@@ -60,8 +60,8 @@ public:
             return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
         return bus_long(address);
     }
-    // An operand of 1, 2 or 4 bytes at any address whose bytes all lie in the image
-    // (`range_in_image`), as big-endian memory holds it.
+    // An operand of 1, 2 or 4 bytes at any address whose bytes all lie in the image (the caller checks
+    // with `range_in_image`), as big-endian memory holds it.
     template <int Size>
     uint32_t image_value(uint32_t address) const {
         const uint16_t* w = &fetch_image[address >> 1];
@@ -102,6 +102,7 @@ private:
     static constexpr int block_shift = 4;
     static constexpr uint32_t block_bytes = 1u << block_shift;
     static constexpr uint32_t block_count = 4096;
+    // Masked to the map's size.
     static uint32_t block_slot(uint32_t block) { return (block ^ (block >> 16)) & (block_count - 1); }
     bool block_hooked(uint32_t address) const {
         const uint32_t slot = block_slot(address >> block_shift);
