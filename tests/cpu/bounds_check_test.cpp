@@ -3,43 +3,26 @@
 #include <string>
 #include <vector>
 
-#include "cpu/cpu_core.h"
-#include "tests/cpu/access_log_device.h"
-#include "tests/support/cpu_test_machine.h"
+#include "tests/cpu/logged_program_test.h"
 
 namespace {
 
-// Logged memory at the top of the address space, so (xxx).W addresses from 0xFFFF8000 reach it too.
-constexpr uint32_t memory_base = 0xFFFF0000;
-constexpr uint32_t memory_size = 0x10000;
+using namespace logged_program;
+
 constexpr uint32_t stack_top = 0x10010000;
 constexpr int chk_exception_cycles = 40;
 
-enum : uint32_t { CCR_X = 0x10, CCR_N = 8, CCR_Z = 4, CCR_V = 2, CCR_C = 1 };
-
-using Access = AccessLogDevice::Access;
-constexpr auto read_of = AccessLogDevice::read_of;
-
-class BoundsCheck : public testing::Test {
+class BoundsCheck : public LoggedProgramTest {
 protected:
-    BoundsCheck()
-        : machine(CpuTestMachine::fixture("chk_instructions")),
-          memory(AccessLogDevice::install(machine.bus, memory_base, memory_size)) {}
-
-    static uint32_t at(const std::string& label) { return CpuTestMachine::label("chk_instructions", label); }
+    BoundsCheck() : LoggedProgramTest("chk_instructions") {}
 
     // Runs the one instruction at `label` in supervisor mode with a fresh stack; returns its cycles.
     int step(const std::string& label) {
         cpu_state.a(7) = stack_top;
-        cpu_state.pc = at(label);
-        return machine.run(1);
+        return LoggedProgramTest::step(label);
     }
 
-    static uint32_t ccr() { return CpuCore::get_sr() & 0x1F; }
     bool trapped() const { return cpu_state.pc == at("chk_entry"); }
-
-    CpuTestMachine machine;
-    AccessLogDevice& memory;
 };
 
 struct ChkMode {

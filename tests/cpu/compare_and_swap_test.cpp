@@ -3,39 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "cpu/cpu_core.h"
-#include "tests/cpu/access_log_device.h"
-#include "tests/support/cpu_test_machine.h"
+#include "tests/cpu/logged_program_test.h"
 
 namespace {
 
-// Logged memory at the top of the address space, so (xxx).W addresses from 0xFFFF8000 reach it too.
-constexpr uint32_t memory_base = 0xFFFF0000;
-constexpr uint32_t memory_size = 0x10000;
+using namespace logged_program;
 
-enum : uint32_t { CCR_X = 0x10, CCR_N = 8, CCR_Z = 4, CCR_V = 2, CCR_C = 1 };
-
-using Access = AccessLogDevice::Access;
-constexpr auto read_of = AccessLogDevice::read_of;
-constexpr auto write_of = AccessLogDevice::write_of;
-
-class CompareAndSwap : public testing::Test {
+class CompareAndSwap : public LoggedProgramTest {
 protected:
-    CompareAndSwap()
-        : machine(CpuTestMachine::fixture("cas_instructions")),
-          memory(AccessLogDevice::install(machine.bus, memory_base, memory_size)) {}
-
-    static uint32_t at(const std::string& label) { return CpuTestMachine::label("cas_instructions", label); }
-
-    int step(const std::string& label) {
-        cpu_state.pc = at(label);
-        return machine.run(1);
-    }
-
-    static uint32_t ccr() { return CpuCore::get_sr() & 0x1F; }
-
-    CpuTestMachine machine;
-    AccessLogDevice& memory;
+    CompareAndSwap() : LoggedProgramTest("cas_instructions") {}
 };
 
 struct ModeCase {
