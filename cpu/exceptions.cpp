@@ -7,6 +7,8 @@ namespace {
 enum : uint32_t {
     VECTOR_ILLEGAL_INSTRUCTION = 4,
     VECTOR_PRIVILEGE_VIOLATION = 8,
+    VECTOR_LINE_1010 = 10,
+    VECTOR_LINE_1111 = 11,
     VECTOR_FORMAT_ERROR = 14,
     VECTOR_UNINITIALISED_INTERRUPT = 15,
     VECTOR_AUTOVECTOR_BASE = 24,
@@ -17,6 +19,10 @@ void push(uint32_t value) {
     cpu_state.a(7) -= Size;
     write<Size>(cpu_state.a(7), value);
 }
+
+// Every frame format is a format/vector word (and, for format 2, the instruction address above
+// it) on top of the 68000 form.
+void push_format_word(uint32_t format, uint32_t vector) { push<2>(format | vector << 2); }
 
 // Exceptions whose cycles replace the opcode's own table cycles.
 void instruction_exception(uint32_t vector, uint32_t stacked_pc) {
@@ -48,22 +54,19 @@ void push_frame_format0(uint32_t sr, uint32_t pc, uint32_t vector) {
         push_frame_68000(pc, sr);
         return;
     }
-    push<2>(vector << 2);
-    push<4>(pc);
-    push<2>(sr);
+    push_format_word(0x0000, vector);
+    push_frame_68000(pc, sr);
 }
 
 void push_frame_format1(uint32_t vector, uint32_t pc, uint32_t sr) {
-    push<2>(0x1000 | vector << 2);
-    push<4>(pc);
-    push<2>(sr);
+    push_format_word(0x1000, vector);
+    push_frame_68000(pc, sr);
 }
 
 void push_frame_format2(uint32_t vector, uint32_t sr) {
     push<4>(cpu_state.prev_pc);
-    push<2>(0x2000 | vector << 2);
-    push<4>(cpu_state.pc);
-    push<2>(sr);
+    push_format_word(0x2000, vector);
+    push_frame_68000(cpu_state.pc, sr);
 }
 
 void jump_to_vector(uint32_t vector) { jump(read_long(cpu_state.vbr + 4 * vector)); }
@@ -84,9 +87,9 @@ void privilege_violation() { instruction_exception(VECTOR_PRIVILEGE_VIOLATION, c
 
 void format_error() { instruction_exception(VECTOR_FORMAT_ERROR, cpu_state.pc); }
 
-void line_1010_exception() { instruction_exception(10, cpu_state.prev_pc); }
+void line_1010_exception() { instruction_exception(VECTOR_LINE_1010, cpu_state.prev_pc); }
 
-void line_1111_exception() { instruction_exception(11, cpu_state.prev_pc); }
+void line_1111_exception() { instruction_exception(VECTOR_LINE_1111, cpu_state.prev_pc); }
 
 void take_interrupt(uint32_t level) {
     CpuState& s = cpu_state;

@@ -29,7 +29,6 @@ struct OperandSize {
     static constexpr uint32_t mask = Size == 4 ? 0xFFFFFFFFu : (1u << (8 * Size)) - 1;
     static constexpr int bits = 8 * Size;
     static constexpr int sign_shift = bits - 8;  // brings the sign bit to bit 7, where N and V count
-    static constexpr uint32_t sign_bit = 1u << (bits - 1);
 };
 
 template <int Size>
