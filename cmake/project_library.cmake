@@ -15,13 +15,21 @@ function(project_library name)
 endfunction()
 
 # One GoogleTest program per test folder, every .cpp in it, each test registered with CTest.
+# OPENGL marks a program that draws with OpenGL on the X display. LeakSanitizer's exit-time scan
+# of such a process has crashed now and then (in the thread-local storage the GL driver leaves
+# behind, after the tests had passed), so it does without the leak check; AddressSanitizer and
+# UBSan still watch it.
 function(project_test name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OPENGL" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()  # a test folder that has no tests yet
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  set(properties ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  if(ARG_OPENGL)
+    list(APPEND properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
