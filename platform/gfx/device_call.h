@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/gfx/matrix.h"
+#include "platform/gfx/graphics_texture.h"
 #include "platform/gfx/render_state.h"
+#include "platform/gfx/texture_stage_state.h"
 #include "platform/gfx/vertex_stream.h"
 #include "platform/gfx/viewport.h"
 
@@ -34,6 +36,17 @@ struct TextureSet {
     uint32_t stage;
     const GraphicsTexture* texture;
 };
+struct TextureStageStateSet {
+    uint32_t stage;
+    TextureStageState state;
+    uint32_t value;
+};
+struct TextureCreate {
+    uint32_t width;
+    uint32_t height;
+    TextureFormat format;
+    bool mipmap;
+};
 struct CapsGet {};
 struct SceneBegin {};
 struct SceneEnd {};
@@ -55,4 +68,4 @@ struct DrawCall {
 };
 
 using DeviceCall = std::variant<RenderStateSet, RenderStateGet, TransformSet, ViewportSet, ViewportGet, TextureSet,
-                                CapsGet, SceneBegin, SceneEnd, DrawCall>;
+                                TextureStageStateSet, TextureCreate, CapsGet, SceneBegin, SceneEnd, DrawCall>;

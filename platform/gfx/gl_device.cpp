@@ -85,6 +85,17 @@ bool GlDevice::set_texture(uint32_t stage, const GraphicsTexture* texture) {
     return true;
 }
 
+void GlDevice::set_texture_stage_state(uint32_t stage, TextureStageState which, uint32_t value) {
+    if (stage < texture_stages) state.stage_states[stage][stage_state_index(which)] = value;
+}
+
+uint32_t GlDevice::get_texture_stage_state(uint32_t stage, TextureStageState which) {
+    return stage < texture_stages ? state.stage_state(stage, which) : 0;
+}
+
+// OpenGL textures are not made yet.
+std::unique_ptr<GraphicsTexture> GlDevice::create_texture(uint32_t, uint32_t, TextureFormat, bool) { return nullptr; }
+
 bool GlDevice::get_caps(DeviceCaps& caps) {
     caps.device_type = device_type_of_renderer(surface.renderer());
     return true;

@@ -23,6 +23,11 @@ public:
     bool set_viewport(const Viewport& viewport) override;
     Viewport get_viewport() override;
     bool set_texture(uint32_t stage, const GraphicsTexture* texture) override;
+    using GraphicsDevice::set_texture_stage_state;
+    void set_texture_stage_state(uint32_t stage, TextureStageState state, uint32_t value) override;
+    uint32_t get_texture_stage_state(uint32_t stage, TextureStageState state) override;
+    std::unique_ptr<GraphicsTexture> create_texture(uint32_t width, uint32_t height, TextureFormat format,
+                                                    bool mipmap) override;
     bool get_caps(DeviceCaps& caps) override;
     bool begin_scene() override;
     bool end_scene() override;

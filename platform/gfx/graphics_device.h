@@ -1,26 +1,26 @@
 #pragma once
 
 #include "platform/gfx/device_caps.h"
+#include "platform/gfx/graphics_texture.h"
 #include "platform/gfx/matrix.h"
 #include "platform/gfx/render_state.h"
+#include "platform/gfx/texture_stage_state.h"
 #include "platform/gfx/vertex_stream.h"
 #include "platform/gfx/viewport.h"
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <type_traits>
 
-// Texture surfaces, made by the texture pages and the text layer.
-class GraphicsTexture;
-
 // The drawing device, standing where the video code had its Direct3D 7 device: render states,
-// transforms, viewport, the stage-0 texture, scenes and primitives. Calls report failure as
+// texture stage states, transforms, viewport, textures, scenes and primitives. Calls report failure as
 // Direct3D's did, by their result.
 class GraphicsDevice {
 public:
-    static constexpr uint32_t texture_stages = 8;
+    static constexpr uint32_t texture_stages = texture_stage_count;
 
     virtual ~GraphicsDevice() = default;
 
@@ -41,6 +41,18 @@ public:
     virtual Viewport get_viewport() = 0;
     // Null leaves the stage without a texture; it then reads as opaque white.
     virtual bool set_texture(uint32_t stage, const GraphicsTexture* texture) = 0;
+    // A stage beyond the last is ignored (and reads as 0).
+    virtual void set_texture_stage_state(uint32_t stage, TextureStageState state, uint32_t value) = 0;
+    template <class Value>
+        requires std::is_enum_v<Value>
+    void set_texture_stage_state(uint32_t stage, TextureStageState state, Value value) {
+        set_texture_stage_state(stage, state, static_cast<uint32_t>(value));
+    }
+    virtual uint32_t get_texture_stage_state(uint32_t stage, TextureStageState state) = 0;
+    // A texture of exactly this size, as D3DXCreateTexture made them without a palette; null when
+    // the device cannot make it. Mip-maps only when asked for.
+    virtual std::unique_ptr<GraphicsTexture> create_texture(uint32_t width, uint32_t height, TextureFormat format,
+                                                            bool mipmap) = 0;
     virtual bool get_caps(DeviceCaps& caps) = 0;
 
     virtual bool begin_scene() = 0;

@@ -1,5 +1,7 @@
 #include "platform/gfx/recording_device.h"
 
+#include "platform/gfx/memory_texture.h"
+
 RecordingDevice::RecordingDevice(uint32_t target_width, uint32_t target_height, DeviceType device_type)
     : current(target_width, target_height), reported_type(device_type) {}
 
@@ -35,6 +37,22 @@ bool RecordingDevice::set_texture(uint32_t stage, const GraphicsTexture* texture
     if (stage >= texture_stages) return false;
     if (stage == 0) current.texture = texture;
     return true;
+}
+
+void RecordingDevice::set_texture_stage_state(uint32_t stage, TextureStageState state, uint32_t value) {
+    log.emplace_back(TextureStageStateSet{stage, state, value});
+    if (stage < texture_stages) current.stage_states[stage][stage_state_index(state)] = value;
+}
+
+uint32_t RecordingDevice::get_texture_stage_state(uint32_t stage, TextureStageState state) {
+    return stage < texture_stages ? current.stage_state(stage, state) : 0;
+}
+
+std::unique_ptr<GraphicsTexture> RecordingDevice::create_texture(uint32_t width, uint32_t height, TextureFormat format,
+                                                                 bool mipmap) {
+    log.emplace_back(TextureCreate{width, height, format, mipmap});
+    if (textures_refused) return nullptr;
+    return MemoryTexture::create(width, height, format);
 }
 
 bool RecordingDevice::get_caps(DeviceCaps& caps) {

@@ -20,6 +20,12 @@ public:
     bool set_viewport(const Viewport& viewport) override;
     Viewport get_viewport() override;
     bool set_texture(uint32_t stage, const GraphicsTexture* texture) override;
+    using GraphicsDevice::set_texture_stage_state;
+    void set_texture_stage_state(uint32_t stage, TextureStageState state, uint32_t value) override;
+    uint32_t get_texture_stage_state(uint32_t stage, TextureStageState state) override;
+    // A MemoryTexture, unless textures are refused.
+    std::unique_ptr<GraphicsTexture> create_texture(uint32_t width, uint32_t height, TextureFormat format,
+                                                    bool mipmap) override;
     bool get_caps(DeviceCaps& caps) override;
     bool begin_scene() override;
     bool end_scene() override;
@@ -27,6 +33,8 @@ public:
     const std::vector<DeviceCall>& calls() const { return log; }
     void clear_calls() { log.clear(); }
     const DeviceState& state() const { return current; }
+    // From now on create_texture fails, as on a device out of texture memory.
+    void refuse_textures() { textures_refused = true; }
 
     // The logged calls of one kind, in order.
     template <class Call>
@@ -45,5 +53,6 @@ private:
     DeviceState current;
     DeviceType reported_type;
     bool in_scene = false;
+    bool textures_refused = false;
     std::vector<DeviceCall> log;
 };
