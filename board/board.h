@@ -31,10 +31,12 @@ public:
     // Runs the CPU for about `seconds` of emulated time; returns the seconds the slice counts as
     // used. A slice ends early at a hook; "Break Point" is thrown when that hook is not permanent.
     virtual float run(float seconds);
+    // One control from the host, every pass; each family wires them into its own devices.
     virtual void set_input(BoardInput, int) {}
     virtual const GraphicsRomSet* graphics_rom_set() const = 0;
     virtual int texture_page_size() const = 0;
     virtual int texture_page_count() const = 0;
+    // The frame-rate figure as cells of the family's text layer, from (column, row).
     virtual void draw_fps(int, int, int) {}
 
     // Set last by `setup`; gates `run`, `save_eeprom` and the interrupt raisers.

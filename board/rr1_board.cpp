@@ -5,6 +5,7 @@
 #include "board/board_setup.h"
 #include "board/board_steps.h"
 #include "board/file_loader.h"
+#include "board/fps_text_style.h"
 #include "board/rom_sets.h"
 #include "sound/rr1_sound_device.h"
 
@@ -15,6 +16,8 @@ std::unique_ptr<SoundDevice> make_sound_device(const char* name) { return std::m
 constexpr BoardFamily family{MAP_RR1, &rr1_sound_roms, "eeprom/rr1.bin", &make_sound_device};
 
 constexpr BoardHooks hooks{{0x18C16, 0x18C3E, 0x1FA64, 0x1FAF2, 0x9D2E}, 0x558};
+
+constexpr FpsTextStyle fps_style{0xF000, 0xD000, 0xD000, 0};
 
 }  // namespace
 
@@ -44,8 +47,12 @@ float Rr1Board::run(float seconds) {
     return Board::run(seconds);
 }
 
+void Rr1Board::set_input(BoardInput type, int value) { set_io_input(bus, input_map, type, value); }
+
 const GraphicsRomSet* Rr1Board::graphics_rom_set() const { return rr1_rom_set.graphics; }
 
 int Rr1Board::texture_page_size() const { return 2048; }
 
 int Rr1Board::texture_page_count() const { return 14; }
+
+void Rr1Board::draw_fps(int column, int row, int fps) { draw_fps_text(bus, fps_style, column, row, fps); }

@@ -14,9 +14,11 @@ public:
     void raise_frame_interrupt() override;
     void raise_hook_interrupt() override;
     float run(float seconds) override;
+    void set_input(BoardInput type, int value) override;
     const GraphicsRomSet* graphics_rom_set() const override;
     int texture_page_size() const override;
     int texture_page_count() const override;
+    void draw_fps(int column, int row, int fps) override;
 
     // Steps of `setup`; `load_program_rom` calls `install_hooks` while the program ROM is still
     // writable.
