@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 // A 4 x 4 float matrix in Direct3D's layout: m[r][c] is element _(r+1)(c+1), stored row by row,
@@ -11,6 +12,56 @@ struct Matrix {
     static constexpr Matrix identity() {
         Matrix result;
         for (int i = 0; i < 4; ++i) result.m[i][i] = 1.0f;
+        return result;
+    }
+
+    // The builders below make what D3DXMatrixTranslation, D3DXMatrixScaling and
+    // D3DXMatrixRotationX/Y/Z made, angles in radians.
+    static constexpr Matrix translation(float x, float y, float z) {
+        Matrix result = identity();
+        result.m[3] = {x, y, z, 1.0f};
+        return result;
+    }
+
+    static constexpr Matrix scaling(float sx, float sy, float sz) {
+        Matrix result;
+        result.m[0][0] = sx;
+        result.m[1][1] = sy;
+        result.m[2][2] = sz;
+        result.m[3][3] = 1.0f;
+        return result;
+    }
+
+    static Matrix rotation_x(float angle) {
+        const float sine = std::sin(angle);
+        const float cosine = std::cos(angle);
+        Matrix result = identity();
+        result.m[1][1] = cosine;
+        result.m[1][2] = sine;
+        result.m[2][1] = -sine;
+        result.m[2][2] = cosine;
+        return result;
+    }
+
+    static Matrix rotation_y(float angle) {
+        const float sine = std::sin(angle);
+        const float cosine = std::cos(angle);
+        Matrix result = identity();
+        result.m[0][0] = cosine;
+        result.m[0][2] = -sine;
+        result.m[2][0] = sine;
+        result.m[2][2] = cosine;
+        return result;
+    }
+
+    static Matrix rotation_z(float angle) {
+        const float sine = std::sin(angle);
+        const float cosine = std::cos(angle);
+        Matrix result = identity();
+        result.m[0][0] = cosine;
+        result.m[0][1] = sine;
+        result.m[1][0] = -sine;
+        result.m[1][1] = cosine;
         return result;
     }
 

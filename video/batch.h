@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/gfx/lit_vertex.h"
+#include "platform/gfx/vertex_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class GraphicsDevice;
+class TextureStore;
+
+// The quads of one model that share a texture page, fog, depth priority and depth class, as
+// one indexed triangle list.
+struct Batch {
+    // A draw names its vertices with 16-bit indices, and the device takes no more than this.
+    static constexpr std::size_t max_vertices = VertexStream::max_vertices;
+    static constexpr std::size_t quad_corners = 4;
+
+    // The index of the first vertex equal to `vertex`, appending it when there is none. The batch
+    // must have room for it (`has_room_for_quad` before each quad).
+    uint16_t add_vertex(const LitVertex& vertex);
+    bool has_room_for_quad() const { return vertices.size() + quad_corners <= max_vertices; }
+
+    // Flat-coloured batches take their colours from the palettes first. The depth range is
+    // narrowed to the batch's place among `min_depth_priority` and up when `bias` is set, or
+    // squeezed to the front (depth 0) when the batch must lie in front.
+    void draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool force_front, int min_depth_priority);
+
+    int texture_page = -1;  // -1: flat-coloured
+    bool fog = false;
+    int depth_priority = 0;  // 21 bits, 0 when none
+    int depth_class = 0;  // 0-7, or -1 for quads that always lie in front
+    std::vector<LitVertex> vertices;
+    std::vector<uint16_t> indices;
+};

@@ -1,0 +1,71 @@
+#include "video/polygon_view.h"
+
+#include "platform/gfx/graphics_device.h"
+#include "video/display_context.h"
+#include "video/effect_color.h"
+
+namespace {
+
+// Depth 0 is kept for what must lie in front of every view (front quads and batches), so a
+// view's own range starts just behind it.
+constexpr float nearest_min_z = 0.001f;
+
+}  // namespace
+
+void PolygonView::set_rect(float x, float y, float width, float height, float min_z, float max_z, float new_inset) {
+    // Negative results wrap, as the viewport's unsigned fields took them; the device then refuses
+    // the rectangle.
+    viewport.x = static_cast<uint32_t>(ftol(x));
+    viewport.y = static_cast<uint32_t>(ftol(y));
+    viewport.width = static_cast<uint32_t>(ftol(width));
+    viewport.height = static_cast<uint32_t>(ftol(height));
+    viewport.min_z = min_z;
+    viewport.max_z = max_z;
+    inset = ftol(new_inset);
+}
+
+void PolygonView::reset_view() {
+    view = Matrix::identity();
+    mirrored = false;
+}
+
+void PolygonView::scale_view(float sx, float sy, float sz) {
+    view = Matrix::scaling(sx, sy, sz) * view;
+    for (float factor : {sx, sy, sz}) {
+        if (factor < 0.0f) mirrored = !mirrored;
+    }
+}
+
+void PolygonView::apply() const {
+    GraphicsDevice& device = *display->device;
+    Viewport inner = viewport;
+    const auto side = static_cast<uint32_t>(inset);
+    inner.x += side;
+    inner.y += side;
+    inner.width -= 2 * side;
+    inner.height -= 2 * side;
+    if (viewport.min_z == 0.0f) {
+        inner.min_z = nearest_min_z;
+        if (inner.max_z <= nearest_min_z) inner.max_z = nearest_min_z;
+    }
+    device.set_viewport(inner);
+    device.set_transform(TransformState::projection, projection);
+    device.set_transform(TransformState::view, view);
+    device.set_render_state(RenderState::cull_mode, mirrored ? CullMode::counter_clockwise : CullMode::clockwise);
+}
+
+void PolygonView::clear() const {
+    GraphicsDevice& device = *display->device;
+    const uint32_t z_writes = device.get_render_state(RenderState::z_write_enable);
+    const uint32_t fog = device.get_render_state(RenderState::fog_enable);
+    device.set_viewport(viewport);
+    device.set_render_state(RenderState::alpha_blend_enable, false);
+    device.set_render_state(RenderState::z_enable, true);
+    device.set_render_state(RenderState::z_write_enable, false);
+    device.set_render_state(RenderState::fog_enable, false);
+    display->fill_rect(0.0f, 0.0f, 0.0f, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
+                       static_cast<float>(viewport.width), static_cast<float>(viewport.height), viewport.max_z);
+    apply();
+    device.set_render_state(RenderState::z_write_enable, z_writes);
+    device.set_render_state(RenderState::fog_enable, fog);
+}
