@@ -62,6 +62,9 @@ void main() {
 }
 )";
 
+// Stage 0 only: the later stages are off. Its current colour is the diffuse colour, so
+// "current" and "diffuse" name the same argument. A disabled colour op turns the stage off,
+// alpha too, and the diffuse colour passes through.
 constexpr const char* fragment_source = R"(#version 330 core
 in vec4 diffuse;
 in vec4 specular;
@@ -71,19 +74,53 @@ in float fog;
 uniform bool fog_enable;
 uniform vec3 fog_color;
 uniform bool specular_enable;
+uniform sampler2D stage_texture;
+uniform bool textured;
+uniform int color_op;
+uniform int color_arg1;
+uniform int color_arg2;
+uniform int alpha_op;
+uniform int alpha_arg1;
+uniform int alpha_arg2;
 
 out vec4 colour;
 
+const int op_disable = 1;
+const int op_select_arg1 = 2;
+const int op_select_arg2 = 3;
+const int op_modulate = 4;
+const int arg_texture = 2;
+
+vec4 argument(int which, vec4 texel) { return which == arg_texture ? texel : diffuse; }
+
+vec4 combined(int op, int arg1, int arg2, vec4 texel) {
+    vec4 first = argument(arg1, texel);
+    vec4 second = argument(arg2, texel);
+    if (op == op_select_arg1) return first;
+    if (op == op_select_arg2) return second;
+    if (op == op_modulate) return first * second;
+    return diffuse;
+}
+
 void main() {
-    // Stage 0 has no texture bound, and an unbound stage reads as opaque white.
-    vec4 texel = vec4(1.0);
-    // Stage 0: colour is texture times diffuse, alpha is the texture's alone.
-    vec3 rgb = texel.rgb * diffuse.rgb;
+    // A stage without a texture reads as opaque white.
+    vec4 texel = textured ? texture(stage_texture, uv) : vec4(1.0);
+    vec4 stage = diffuse;
+    if (color_op != op_disable) {
+        stage.rgb = combined(color_op, color_arg1, color_arg2, texel).rgb;
+        stage.a = combined(alpha_op, alpha_arg1, alpha_arg2, texel).a;
+    }
+    vec3 rgb = stage.rgb;
     if (specular_enable) rgb = min(rgb + specular.rgb, vec3(1.0));
     if (fog_enable) rgb = mix(fog_color, rgb, fog);
-    colour = vec4(rgb, texel.a);
+    colour = vec4(rgb, stage.a);
 }
 )";
+
+// The shader's numbers for the ops and arguments.
+static_assert(static_cast<int>(TextureOp::disable) == 1 && static_cast<int>(TextureOp::select_arg1) == 2 &&
+              static_cast<int>(TextureOp::select_arg2) == 3 && static_cast<int>(TextureOp::modulate) == 4);
+static_assert(static_cast<int>(TextureArgument::texture) == 2);
 
 constexpr GLenum gl_primitive(PrimitiveType type) {
     switch (type) {
@@ -148,7 +185,13 @@ bool FixedFunctionProgram::build() {
     uniforms = {location("pretransformed"), location("world_view"), location("projection"),
                 location("target_size"),    location("centre_offset"), location("fog_enable"),
                 location("fog_linear"),     location("fog_start"),  location("fog_end"),
-                location("fog_color"),      location("specular_enable")};
+                location("fog_color"),      location("specular_enable"), location("textured"),
+                location("color_op"),       location("color_arg1"), location("color_arg2"),
+                location("alpha_op"),       location("alpha_arg1"), location("alpha_arg2")};
+    gl.glUseProgram(program);
+    gl.glUniform1i(location("stage_texture"), 0);
+    // The sampler keeps OpenGL's repeat wrapping, which is Direct3D's default address mode.
+    gl.glGenSamplers(1, &sampler);
 
     gl.glGenVertexArrays(1, &vertex_array);
     gl.glBindVertexArray(vertex_array);
@@ -179,6 +222,18 @@ void FixedFunctionProgram::use(const Inputs& inputs) {
     gl.glUniform1f(uniforms.fog_end, inputs.fog_end);
     gl.glUniform3f(uniforms.fog_color, inputs.fog_color[0], inputs.fog_color[1], inputs.fog_color[2]);
     gl.glUniform1i(uniforms.specular_enable, inputs.specular_enable);
+    gl.glUniform1i(uniforms.textured, inputs.texture != 0);
+    gl.glUniform1i(uniforms.color_op, inputs.color_op);
+    gl.glUniform1i(uniforms.color_arg1, inputs.color_arg1);
+    gl.glUniform1i(uniforms.color_arg2, inputs.color_arg2);
+    gl.glUniform1i(uniforms.alpha_op, inputs.alpha_op);
+    gl.glUniform1i(uniforms.alpha_arg1, inputs.alpha_arg1);
+    gl.glUniform1i(uniforms.alpha_arg2, inputs.alpha_arg2);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, inputs.texture);
+    gl.glBindSampler(0, sampler);
+    gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, inputs.min_filter);
+    gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, inputs.mag_filter);
 }
 
 void FixedFunctionProgram::draw(PrimitiveType type, const VertexStream& vertices,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/matrix.h"
+#include "platform/gfx/texture_stage_state.h"
 #include "platform/gfx/vertex_stream.h"
 
 #include <qopengl.h>
@@ -30,6 +31,18 @@ public:
         float fog_end = 1.0f;
         std::array<float, 3> fog_color{};
         bool specular_enable = false;
+        // Stage 0: its texture (0 for none, which reads as opaque white), its filters and how it
+        // combines texture and diffuse colour. Ops and arguments are the values of TextureOp and
+        // TextureArgument that the shader knows.
+        GLuint texture = 0;
+        GLint min_filter = GL_NEAREST;
+        GLint mag_filter = GL_NEAREST;
+        GLint color_op = static_cast<GLint>(TextureOp::modulate);
+        GLint color_arg1 = static_cast<GLint>(TextureArgument::texture);
+        GLint color_arg2 = static_cast<GLint>(TextureArgument::current);
+        GLint alpha_op = static_cast<GLint>(TextureOp::select_arg1);
+        GLint alpha_arg1 = static_cast<GLint>(TextureArgument::texture);
+        GLint alpha_arg2 = static_cast<GLint>(TextureArgument::current);
     };
 
     // Null when the shaders do not build (the compiler's log goes to the debug output).
@@ -51,6 +64,13 @@ private:
         GLint fog_end;
         GLint fog_color;
         GLint specular_enable;
+        GLint textured;
+        GLint color_op;
+        GLint color_arg1;
+        GLint color_arg2;
+        GLint alpha_op;
+        GLint alpha_arg1;
+        GLint alpha_arg2;
     };
 
     explicit FixedFunctionProgram(QOpenGLFunctions_3_3_Core& functions) : gl(functions) {}
@@ -62,5 +82,7 @@ private:
     GLuint vertex_array = 0;
     GLuint vertex_buffer = 0;
     GLuint index_buffer = 0;
+    // Stage 0's filters, apart from any texture's own parameters.
+    GLuint sampler = 0;
     Uniforms uniforms{};
 };

@@ -36,7 +36,7 @@ private:
     GlContext() = default;
 
     // In this order, so that each goes before what it uses.
-    std::unique_ptr<GlSurface> surface;
+    std::shared_ptr<GlSurface> surface;
     std::unique_ptr<GlRenderTarget> target;
     std::unique_ptr<GlDevice> gl_device;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/gl_render_target.h"
 #include "platform/gfx/gl_surface.h"
+#include "platform/gfx/gl_texture.h"
+#include "platform/gfx/gl_texture_name.h"
 
 #include <QOpenGLFunctions_3_3_Core>
 
@@ -33,6 +35,32 @@ template <std::size_t size>
 GLenum table_entry(const std::array<GLenum, size>& table, uint32_t value, RenderState state) {
     if (value == 0 || value > size) value = render_state_defaults[state_index(state)].value;
     return table[value - 1];
+}
+
+// OpenGL's filter for point (1) and linear (2). Direct3D 7's mip filter stays at its default,
+// none, so only the top level is sampled, mip-maps or not.
+constexpr std::array<GLint, 2> gl_filters{GL_NEAREST, GL_LINEAR};
+
+// Stage 0's value of a state, or its default (from a fresh state) when the shader has no such
+// value: ops from disable to modulate, arguments from diffuse to texture, filters from the table.
+GLint stage_value(const DeviceState& state, TextureStageState which, uint32_t first, uint32_t last) {
+    static const DeviceState defaults(0, 0);
+    const uint32_t value = state.stage_state(0, which);
+    return static_cast<GLint>(value >= first && value <= last ? value : defaults.stage_state(0, which));
+}
+
+GLint stage_op(const DeviceState& state, TextureStageState which) {
+    return stage_value(state, which, static_cast<uint32_t>(TextureOp::disable),
+                       static_cast<uint32_t>(TextureOp::modulate));
+}
+
+GLint stage_argument(const DeviceState& state, TextureStageState which) {
+    return stage_value(state, which, static_cast<uint32_t>(TextureArgument::diffuse),
+                       static_cast<uint32_t>(TextureArgument::texture));
+}
+
+GLint stage_filter(const DeviceState& state, TextureStageState which) {
+    return gl_filters[static_cast<std::size_t>(stage_value(state, which, 1, gl_filters.size()) - 1)];
 }
 
 // Direct3D's pixel centres sit on whole coordinates, OpenGL's half a pixel further on. A shade
@@ -81,7 +109,16 @@ Viewport GlDevice::get_viewport() { return state.viewport; }
 bool GlDevice::set_texture(uint32_t stage, const GraphicsTexture* texture) {
     if (stage >= texture_stages) return false;
     // Only stage 0 takes part in drawing.
-    if (stage == 0) state.texture = texture;
+    if (stage != 0) return true;
+    std::shared_ptr<GlTextureName> name;
+    if (texture != nullptr) {
+        // Only a texture of this device can be drawn with; another keeps the stage as it was.
+        const auto* gl_texture = dynamic_cast<const GlTexture*>(texture);
+        if (gl_texture == nullptr || !gl_texture->texture_name()->made_in(surface)) return false;
+        name = gl_texture->texture_name();
+    }
+    state.texture = texture;
+    stage_texture = std::move(name);
     return true;
 }
 
@@ -93,8 +130,11 @@ uint32_t GlDevice::get_texture_stage_state(uint32_t stage, TextureStageState whi
     return stage < texture_stages ? state.stage_state(stage, which) : 0;
 }
 
-// OpenGL textures are not made yet.
-std::unique_ptr<GraphicsTexture> GlDevice::create_texture(uint32_t, uint32_t, TextureFormat, bool) { return nullptr; }
+std::unique_ptr<GraphicsTexture> GlDevice::create_texture(uint32_t width, uint32_t height, TextureFormat format,
+                                                         bool mipmap) {
+    const TextureFormat granted = granted_format(format, surface.has_extension("GL_EXT_texture_compression_s3tc"));
+    return GlTexture::create(surface.shared_from_this(), width, height, granted, mipmap);
+}
 
 bool GlDevice::get_caps(DeviceCaps& caps) {
     caps.device_type = device_type_of_renderer(surface.renderer());
@@ -190,5 +230,14 @@ void GlDevice::apply_states(VertexFormat format) {
     inputs.fog_end = state_float(state.render_state(RenderState::fog_end));
     inputs.fog_color = color_channels(state.render_state(RenderState::fog_color));
     inputs.specular_enable = state.enabled(RenderState::specular_enable);
+    inputs.texture = stage_texture ? stage_texture->get() : 0;
+    inputs.min_filter = stage_filter(state, TextureStageState::min_filter);
+    inputs.mag_filter = stage_filter(state, TextureStageState::mag_filter);
+    inputs.color_op = stage_op(state, TextureStageState::color_op);
+    inputs.color_arg1 = stage_argument(state, TextureStageState::color_arg1);
+    inputs.color_arg2 = stage_argument(state, TextureStageState::color_arg2);
+    inputs.alpha_op = stage_op(state, TextureStageState::alpha_op);
+    inputs.alpha_arg1 = stage_argument(state, TextureStageState::alpha_arg1);
+    inputs.alpha_arg2 = stage_argument(state, TextureStageState::alpha_arg2);
     program->use(inputs);
 }

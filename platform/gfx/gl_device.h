@@ -8,6 +8,7 @@
 
 class GlRenderTarget;
 class GlSurface;
+class GlTextureName;
 
 // The device over OpenGL: it keeps the states it is given and turns them into OpenGL state and
 // shader inputs at each draw, into the off-screen frame.
@@ -43,5 +44,7 @@ private:
     GlRenderTarget& target;
     std::unique_ptr<FixedFunctionProgram> program;
     DeviceState state;
+    // Stage 0's texture, held until another is set, so that it draws even after its owner let it go.
+    std::shared_ptr<GlTextureName> stage_texture;
     bool in_scene = false;
 };

@@ -22,9 +22,9 @@ void prepare_window(QWindow& window, const QSurfaceFormat& format) {
 
 }  // namespace
 
-std::unique_ptr<GlSurface> GlSurface::create(QWindow& window, const QSurfaceFormat& format) {
+std::shared_ptr<GlSurface> GlSurface::create(QWindow& window, const QSurfaceFormat& format) {
     prepare_window(window, format);
-    std::unique_ptr<GlSurface> surface(new GlSurface(window));
+    std::shared_ptr<GlSurface> surface(new GlSurface(window));
     surface->context.setFormat(format);
     if (!surface->context.create()) {
         debug_output("OpenGL context could not be created.\n");

@@ -12,11 +12,12 @@
 class QOpenGLFunctions_3_3_Core;
 
 // An OpenGL 3.3 core context on one window: made current before each piece of drawing and
-// swapped when a frame is shown, all on the caller's thread.
-class GlSurface {
+// swapped when a frame is shown, all on the caller's thread. Shared so that its textures can
+// hold it weakly and see whether it is still there.
+class GlSurface : public std::enable_shared_from_this<GlSurface> {
 public:
     // Null when the window cannot carry such a context (the reason goes to the debug output).
-    static std::unique_ptr<GlSurface> create(QWindow& window, const QSurfaceFormat& format);
+    static std::shared_ptr<GlSurface> create(QWindow& window, const QSurfaceFormat& format);
 
     GlSurface(const GlSurface&) = delete;
     GlSurface& operator=(const GlSurface&) = delete;
@@ -29,6 +30,7 @@ public:
     // Shows the back buffer; a window that is not on the screen has nothing to show it in.
     void swap_buffers();
     const std::string& renderer() const { return renderer_name; }
+    bool has_extension(const char* name) const { return context.hasExtension(name); }
     // False once the context is lost (a reset of the graphics hardware).
     bool valid() const { return context.isValid(); }
 

@@ -7,12 +7,14 @@
 #include <optional>
 #include <vector>
 
+struct TextureLayout;
+
 // A texture that lives in host memory only: what the recording device makes, so that tests can
 // read back the texels the video code wrote. Tests can also take its surface away as a lost
 // display would.
 class MemoryTexture : public GraphicsTexture {
 public:
-    // Null for a format without a pixel format.
+    // Null for a format without a pixel format, or rows too long for a pitch.
     static std::unique_ptr<MemoryTexture> create(uint32_t width, uint32_t height, TextureFormat format);
 
     bool get_surface_desc(SurfaceDescription& description) const override;
@@ -31,7 +33,7 @@ public:
     const std::vector<uint8_t>& texels() const { return bytes; }
 
 private:
-    MemoryTexture(uint32_t width, uint32_t height, TextureFormat format, const PixelFormat& pixel_format);
+    MemoryTexture(uint32_t width, uint32_t height, TextureFormat format, const TextureLayout& layout);
 
     SurfaceDescription description;
     TextureFormat requested;

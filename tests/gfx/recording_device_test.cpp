@@ -1,3 +1,4 @@
+#include "platform/gfx/memory_texture.h"
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/gfx/recording_graphics_system.h"
@@ -119,6 +120,83 @@ TEST(RecordingDevice, ReportsItsDeviceType) {
     DeviceCaps caps;
     EXPECT_TRUE(device.get_caps(caps));
     EXPECT_EQ(caps.device_type, DeviceType::hardware);
+}
+
+struct StageDefault {
+    TextureStageState state;
+    uint32_t stage_0;
+    uint32_t later_stages;
+};
+
+constexpr uint32_t value(auto enumerator) { return static_cast<uint32_t>(enumerator); }
+
+// Direct3D 7's texture stage states on a new device.
+constexpr StageDefault stage_defaults[] = {
+    {TextureStageState::color_op, value(TextureOp::modulate), value(TextureOp::disable)},
+    {TextureStageState::color_arg1, value(TextureArgument::texture), value(TextureArgument::texture)},
+    {TextureStageState::color_arg2, value(TextureArgument::current), value(TextureArgument::current)},
+    {TextureStageState::alpha_op, value(TextureOp::select_arg1), value(TextureOp::disable)},
+    {TextureStageState::alpha_arg1, value(TextureArgument::texture), value(TextureArgument::texture)},
+    {TextureStageState::alpha_arg2, value(TextureArgument::current), value(TextureArgument::current)},
+    {TextureStageState::min_filter, value(TextureFilter::point), value(TextureFilter::point)},
+    {TextureStageState::mag_filter, value(TextureFilter::point), value(TextureFilter::point)},
+};
+
+TEST(RecordingDevice, TextureStagesStartAtDirect3D7Defaults) {
+    RecordingDevice device;
+    for (const StageDefault& entry : stage_defaults) {
+        EXPECT_EQ(device.get_texture_stage_state(0, entry.state), entry.stage_0) << stage_state_index(entry.state);
+        for (uint32_t stage = 1; stage < GraphicsDevice::texture_stages; ++stage) {
+            EXPECT_EQ(device.get_texture_stage_state(stage, entry.state), entry.later_stages)
+                << stage << " " << stage_state_index(entry.state);
+        }
+        EXPECT_EQ(device.get_texture_stage_state(GraphicsDevice::texture_stages, entry.state), 0u);
+    }
+}
+
+TEST(RecordingDevice, KeepsAndLogsTextureStageStates) {
+    RecordingDevice device;
+    device.set_texture_stage_state(0, TextureStageState::color_op, TextureOp::select_arg2);
+    device.set_texture_stage_state(7, TextureStageState::mag_filter, TextureFilter::linear);
+    device.set_texture_stage_state(8, TextureStageState::min_filter, TextureFilter::linear);
+    EXPECT_EQ(device.get_texture_stage_state(0, TextureStageState::color_op), value(TextureOp::select_arg2));
+    EXPECT_EQ(device.state().stage_state(7, TextureStageState::mag_filter), value(TextureFilter::linear));
+    EXPECT_EQ(device.get_texture_stage_state(8, TextureStageState::min_filter), 0u);
+    const auto sets = device.calls_of<TextureStageStateSet>();
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[1].stage, 7u);
+    EXPECT_EQ(sets[1].state, TextureStageState::mag_filter);
+    EXPECT_EQ(sets[1].value, value(TextureFilter::linear));
+    EXPECT_EQ(sets[2].stage, 8u);
+}
+
+TEST(RecordingDevice, StageZeroTextureIsKept) {
+    RecordingDevice device;
+    const auto texture = MemoryTexture::create(4, 4, TextureFormat::a8r8g8b8);
+    EXPECT_TRUE(device.set_texture(0, texture.get()));
+    EXPECT_TRUE(device.set_texture(1, nullptr));
+    EXPECT_EQ(device.state().texture, texture.get());
+    EXPECT_EQ(device.calls_of<TextureSet>().at(0).texture, texture.get());
+}
+
+TEST(RecordingDevice, MakesMemoryTexturesUntilTexturesAreRefused) {
+    RecordingDevice device;
+    auto texture = device.create_texture(64, 32, TextureFormat::r5g6b5, true);
+    ASSERT_NE(texture, nullptr);
+    const auto* in_memory = dynamic_cast<const MemoryTexture*>(texture.get());
+    ASSERT_NE(in_memory, nullptr);
+    EXPECT_EQ(in_memory->format(), TextureFormat::r5g6b5);
+    EXPECT_EQ(in_memory->texels().size(), 64u * 32 * 2);
+
+    device.refuse_textures();
+    EXPECT_EQ(device.create_texture(64, 32, TextureFormat::r5g6b5, false), nullptr);
+    const auto creates = device.calls_of<TextureCreate>();
+    ASSERT_EQ(creates.size(), 2u);
+    EXPECT_EQ(creates[0].width, 64u);
+    EXPECT_EQ(creates[0].height, 32u);
+    EXPECT_EQ(creates[0].format, TextureFormat::r5g6b5);
+    EXPECT_TRUE(creates[0].mipmap);
+    EXPECT_FALSE(creates[1].mipmap);
 }
 
 TEST(RecordingContext, LogsClearsAndPresents) {

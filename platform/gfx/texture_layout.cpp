@@ -1,0 +1,44 @@
+#include "platform/gfx/texture_layout.h"
+
+#include <array>
+#include <limits>
+
+namespace {
+
+struct FormatEntry {
+    TextureFormat format;
+    PixelFormat pixel_format;
+};
+
+// Uncompressed texels are little-endian words with these masks, as Direct3D reported them.
+constexpr std::array<FormatEntry, 5> pixel_formats{{
+    {TextureFormat::r8g8b8, {0, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0}},
+    {TextureFormat::a8r8g8b8, {0, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000}},
+    {TextureFormat::r5g6b5, {0, 16, 0xF800, 0x07E0, 0x001F, 0}},
+    {TextureFormat::a4r4g4b4, {0, 16, 0x0F00, 0x00F0, 0x000F, 0xF000}},
+    {TextureFormat::dxt1, {four_cc_dxt1, 0, 0, 0, 0, 0}},
+}};
+
+// DXT1 keeps 8 bytes per 4x4 block (a side under 4 still takes a block).
+constexpr uint64_t dxt1_bytes(uint64_t width, uint64_t height) { return ((width + 3) / 4) * ((height + 3) / 4) * 8; }
+
+static_assert(sizeof(std::size_t) >= sizeof(uint64_t), "surface sizes are counted in 64 bits");
+
+}  // namespace
+
+std::optional<PixelFormat> TextureLayout::pixel_format_of(TextureFormat format) {
+    for (const FormatEntry& entry : pixel_formats) {
+        if (entry.format == format) return entry.pixel_format;
+    }
+    return std::nullopt;
+}
+
+std::optional<TextureLayout> TextureLayout::of(uint32_t width, uint32_t height, TextureFormat format) {
+    const std::optional<PixelFormat> pixel_format = pixel_format_of(format);
+    if (!pixel_format) return std::nullopt;
+    // Worked out in 64 bits, so that no side can wrap the pitch or the size round.
+    const uint64_t pitch = uint64_t{width} * (pixel_format->bit_count / 8);
+    if (pitch > uint64_t{std::numeric_limits<int32_t>::max()}) return std::nullopt;
+    const uint64_t bytes = pixel_format->four_cc == four_cc_dxt1 ? dxt1_bytes(width, height) : pitch * height;
+    return TextureLayout{*pixel_format, static_cast<int32_t>(pitch), static_cast<std::size_t>(bytes)};
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/gfx/graphics_texture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// How a texture's texels lie in host memory while it is locked, the same for every device: the
+// pixel format given to the requested format, the bytes from one texel row to the next and the
+// bytes of the whole surface.
+struct TextureLayout {
+    PixelFormat pixel_format;
+    int32_t pitch = 0;
+    std::size_t bytes = 0;
+
+    // None for a format without a pixel format, or for a surface whose rows do not fit a pitch.
+    static std::optional<TextureLayout> of(uint32_t width, uint32_t height, TextureFormat format);
+    // The pixel format a device gives to a requested format; none for a format it cannot make.
+    static std::optional<PixelFormat> pixel_format_of(TextureFormat format);
+};
