@@ -132,8 +132,7 @@ uint32_t GlDevice::get_texture_stage_state(uint32_t stage, TextureStageState whi
 
 std::unique_ptr<GraphicsTexture> GlDevice::create_texture(uint32_t width, uint32_t height, TextureFormat format,
                                                          bool mipmap) {
-    const TextureFormat granted = granted_format(format, surface.has_extension("GL_EXT_texture_compression_s3tc"));
-    return GlTexture::create(surface.shared_from_this(), width, height, granted, mipmap);
+    return GlTexture::create(surface.shared_from_this(), width, height, format, mipmap);
 }
 
 bool GlDevice::get_caps(DeviceCaps& caps) {

@@ -16,7 +16,9 @@ struct GlTexelFormat {
     GLenum type;
     bool compressed;
 
-    static constexpr std::optional<GlTexelFormat> of(TextureFormat texture_format);
+    // A context without the 5-6-5 format of OpenGL 4.1 (ARB_ES2_compatibility) widens R5G6B5 to
+    // 8 bits a channel, which costs a conversion at every upload.
+    static constexpr std::optional<GlTexelFormat> of(TextureFormat texture_format, bool has_rgb565);
 };
 
 // Packed types read native words, and the texels are little-endian words.
@@ -29,22 +31,24 @@ struct Entry {
     GlTexelFormat texels;
 };
 
-// R8G8B8 lies blue, green, red in memory. R5G6B5 widens to 8 bits a channel: OpenGL 3.3 has no
-// 5-6-5 format of its own. DXT1 takes the RGBA form: Direct3D decoded index 3
+// R8G8B8 lies blue, green, red in memory. DXT1 takes the RGBA form: Direct3D decoded index 3
 // of a three-colour block as transparent black.
 inline constexpr std::array<Entry, 5> table{{
     {TextureFormat::r8g8b8, {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, false}},
     {TextureFormat::a8r8g8b8, {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false}},
-    {TextureFormat::r5g6b5, {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false}},
+    {TextureFormat::r5g6b5, {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false}},
     {TextureFormat::a4r4g4b4, {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false}},
     {TextureFormat::dxt1, {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true}},
 }};
 
 }  // namespace gl_texel_formats
 
-constexpr std::optional<GlTexelFormat> GlTexelFormat::of(TextureFormat texture_format) {
+constexpr std::optional<GlTexelFormat> GlTexelFormat::of(TextureFormat texture_format, bool has_rgb565) {
     for (const gl_texel_formats::Entry& entry : gl_texel_formats::table) {
-        if (entry.format == texture_format) return entry.texels;
+        if (entry.format != texture_format) continue;
+        GlTexelFormat texels = entry.texels;
+        if (texels.internal_format == GL_RGB565 && !has_rgb565) texels.internal_format = GL_RGB8;
+        return texels;
     }
     return std::nullopt;
 }

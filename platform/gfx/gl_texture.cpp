@@ -17,9 +17,11 @@ void clear_errors(QOpenGLFunctions_3_3_Core& gl) {
 }  // namespace
 
 std::unique_ptr<GlTexture> GlTexture::create(const std::shared_ptr<GlSurface>& surface, uint32_t width,
-                                             uint32_t height, TextureFormat format, bool mipmap) {
+                                             uint32_t height, TextureFormat requested, bool mipmap) {
+    const TextureFormat format = granted_format(requested, surface->has_extension("GL_EXT_texture_compression_s3tc"));
     const std::optional<TextureLayout> layout = TextureLayout::of(width, height, format);
-    const std::optional<GlTexelFormat> texels = GlTexelFormat::of(format);
+    const std::optional<GlTexelFormat> texels =
+        GlTexelFormat::of(format, surface->has_extension("GL_ARB_ES2_compatibility"));
     if (!layout || !texels || width == 0 || height == 0 || !surface->make_current()) return nullptr;
     GLint largest = 0;
     surface->functions().glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);

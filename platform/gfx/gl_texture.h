@@ -15,10 +15,11 @@ class GlTextureName;
 // mip-maps again when it has them).
 class GlTexture : public GraphicsTexture {
 public:
-    // Null when OpenGL refuses the texture (no texels, larger than the driver's largest, out of
-    // memory) or the surface's context cannot be made current.
+    // In the requested format or the nearest the context has. Null when OpenGL refuses the
+    // texture (no texels, larger than the driver's largest, out of memory) or the surface's
+    // context cannot be made current.
     static std::unique_ptr<GlTexture> create(const std::shared_ptr<GlSurface>& surface, uint32_t width,
-                                             uint32_t height, TextureFormat format, bool mipmap);
+                                             uint32_t height, TextureFormat requested, bool mipmap);
 
     bool get_surface_desc(SurfaceDescription& description) const override;
     bool lock(LockedSurface& surface) override;

@@ -9,11 +9,18 @@ constexpr TextureFormat all_formats[] = {TextureFormat::r8g8b8, TextureFormat::a
 
 TEST(GlTexelFormat, EveryFormatHasOneAndOnlyDxt1IsCompressed) {
     for (TextureFormat format : all_formats) {
-        const std::optional<GlTexelFormat> texels = GlTexelFormat::of(format);
+        const std::optional<GlTexelFormat> texels = GlTexelFormat::of(format, true);
         ASSERT_TRUE(texels.has_value()) << static_cast<int>(format);
         EXPECT_EQ(texels->compressed, format == TextureFormat::dxt1) << static_cast<int>(format);
     }
-    EXPECT_FALSE(GlTexelFormat::of(static_cast<TextureFormat>(3)).has_value());
+    EXPECT_FALSE(GlTexelFormat::of(static_cast<TextureFormat>(3), true).has_value());
+}
+
+TEST(GlTexelFormat, R5g6b5KeepsItsOwnFormatWhereTheContextHasOne) {
+    EXPECT_EQ(GlTexelFormat::of(TextureFormat::r5g6b5, true)->internal_format, GL_RGB565);
+    EXPECT_EQ(GlTexelFormat::of(TextureFormat::r5g6b5, false)->internal_format, GL_RGB8);
+    EXPECT_EQ(GlTexelFormat::of(TextureFormat::r5g6b5, false)->type, static_cast<GLenum>(GL_UNSIGNED_SHORT_5_6_5));
+    EXPECT_EQ(GlTexelFormat::of(TextureFormat::a4r4g4b4, false)->internal_format, GL_RGBA4);
 }
 
 TEST(GlTexelFormat, ContextWithoutS3tcGetsTexelsForDxt1) {
