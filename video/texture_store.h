@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "board/rom_file.h"
+#include "platform/gfx/graphics_texture.h"
+#include "video/palette.h"
+#include "video/texel_format.h"
+#include "video/texture_cell.h"
+
+class CellTexels;
+class DisplayContext;
+
+// The polygons' textures: the CG tiles, the cell maps of the texture pages, 128 palettes, and one
+// device texture per page into which every cell whose palette changed is encoded again, as 24-bit
+// or 16-bit colour or as DXT1 blocks, reduced by box filtering when asked to.
+class TextureStore {
+public:
+    static constexpr int palette_count = 128;
+    // Palette 127 holds the text layer's colours, which the pages never use.
+    static constexpr int text_palette = 127;
+    static constexpr int cells_per_side = 256;
+    static constexpr int cells_per_page = cells_per_side * cells_per_side;
+    static constexpr int tile_bytes = 256;
+    // Palette RAM: red, green and blue planes of 128 palettes each.
+    static constexpr std::size_t palette_plane_bytes = 0x8000;
+
+    TextureStore();
+
+    // Called at every renderer initialisation. `page_side` is the page's texels a side after
+    // `page_reduction`. texture_format 0 asks for R8G8B8, 2 for DXT1, 1 and any other for R5G6B5.
+    // A reduction that leaves cells too small for the format's encoder (DXT1: past 2, others:
+    // past 4) is lowered to the largest that fits, with a page as much larger. False when a page
+    // texture cannot be made, or for geometry no page has: a side of at least one texel, whole
+    // 16-texel cells and at most 4096 texels before reduction, and no negative count.
+    bool init(DisplayContext* display_context, int page_side, int page_reduction, int page_count, int texture_format,
+              bool mipmap);
+    bool create_page_texture(int page, int texture_format, bool mipmap);
+    // The entries stay, empty, until the next `init`.
+    void release_page_textures();
+
+    // Each file of the list up to the entry without a name. Throws as `load_cg_rom`.
+    bool load_cg_roms(const RomFile* list);
+    // Appends the file's whole tiles. A missing file or an unzip error throws; a CRC mismatch warns.
+    bool load_cg_rom(std::string_view name, uint32_t crc);
+    // Replaces the cell maps with the pages of the low map; throws as `load_cg_rom`.
+    bool load_cg_maps(std::string_view low_name, uint32_t low_crc, std::string_view high_name, uint32_t high_crc,
+                      bool mode2048);
+    // Palettes 0, 1, ... from a file of 768-byte red, green, blue palettes. False when it cannot
+    // be read.
+    bool load_palette_file(std::string_view name);
+
+    // Palettes 0..126 from the three planes of palette RAM through the gamma table; a palette
+    // that changes becomes dirty. RAM shorter than the three planes changes nothing.
+    void refresh_palettes(std::span<const uint8_t> ram);
+    // The cells of rows row0 .. row_end - 1 and columns col0 .. col_end - 1 take the palette and
+    // its mode; the ends are capped at 255, so row and column 255 are never reached.
+    void set_cell_palettes(int page, int palette, int palette_mode, int row0, int row_end, int col0, int col_end);
+    // As `set_cell_palettes`, writing only cells of another palette; true when any was written.
+    bool update_cell_palettes(int page, int palette, int palette_mode, int row0, int row_end, int col0, int col_end);
+
+    // Restores every lost page texture, whose cells are then all encoded again.
+    void restore_lost_textures();
+    // Encodes every cell whose palette is dirty into its page texture, each page locked once.
+    void upload_dirty_pages();
+
+    // Pages the cell maps have.
+    int map_page_count() const { return static_cast<int>(cells.size() / cells_per_page); }
+
+    DisplayContext* display = nullptr;  // not owned
+    int page_width = 0;
+    int page_height = 0;
+    int reduction = 0;
+    // 4096 / (page_width << reduction): 1 for 4096-texel pages, 2 for 2048-texel pages.
+    int texture_scale = 0;
+    // Every page texture holds the current encoding of every cell.
+    bool pages_valid = false;
+    // 256-byte tiles of 16 rows of 16 palette indexes, in CG ROM order.
+    std::vector<uint8_t> cg_tiles;
+    // cells_per_page cells a page, 256 rows of 256, row-major.
+    std::vector<TextureCell> cells;
+    std::vector<Palette> palettes;
+    // One a page; empty while released.
+    std::vector<std::unique_ptr<GraphicsTexture>> page_textures;
+    // How the page textures are written, from the surface made last.
+    TexelFormat texel_format;
+
+private:
+    // False when the page had a cell to encode but could not be locked.
+    bool upload_page(int page);
+    void encode_rgb_cell(const CellTexels& texels, uint8_t* bits, int cell_row, int cell_col) const;
+    void encode_dxt1_cell(const CellTexels& texels, uint8_t* bits, int cell_row, int cell_col) const;
+    std::span<const uint8_t, tile_bytes> tile(uint16_t code) const;
+    const Palette& palette_of(const TextureCell& cell) const;
+    void mark_palettes(bool dirty);
+    bool any_palette_dirty() const;
+    // Calls `visit` on every cell of the rectangle, capped as `set_cell_palettes` says.
+    template <class Visit>
+    void for_cells(int page, int row0, int row_end, int col0, int col_end, Visit visit);
+};
