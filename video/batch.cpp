@@ -1,10 +1,56 @@
 #include "video/batch.h"
 
+#include "platform/gfx/graphics_device.h"
+#include "video/page_texture.h"
+#include "video/texture_store.h"
+
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// One step of depth priority as a share of the view's depth range.
+constexpr float depth_priority_step = 1.0f / (1 << 21);
+
+}  // namespace
 
 uint16_t Batch::add_vertex(const LitVertex& vertex) {
     const auto found = std::ranges::find(vertices, vertex);
     const auto index = static_cast<uint16_t>(found - vertices.begin());
     if (found == vertices.end()) vertices.push_back(vertex);
     return index;
+}
+
+void Batch::draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool force_front,
+                 int min_depth_priority) {
+    if (texture_page < 0) {
+        for (LitVertex& vertex : vertices) {
+            // Masked: the decoder stores a 7-bit palette number and an 8-bit entry here.
+            const Palette& palette = textures.palettes[static_cast<std::size_t>(vertex.tv) & 0x7F];
+            vertex.diffuse = palette.entries[static_cast<std::size_t>(vertex.tu) & 0xFF].argb();
+        }
+        device.set_texture(0, nullptr);
+    } else {
+        device.set_texture(0, page_texture(textures, texture_page));
+    }
+
+    const bool front = force_front || depth_class < 0;
+    std::optional<Viewport> saved;
+    if (bias || front) {
+        saved = device.get_viewport();
+        Viewport placed = *saved;
+        if (front) {
+            placed.min_z = 0.0f;
+            placed.max_z = 0.0f;
+        } else if (depth_class == 1) {
+            placed.min_z = saved->max_z;
+        } else {
+            placed.min_z = saved->min_z + static_cast<float>(depth_priority - min_depth_priority) *
+                                              depth_priority_step * (saved->max_z - saved->min_z);
+        }
+        device.set_viewport(placed);
+    }
+    device.set_render_state(RenderState::fog_enable, fog);
+    device.draw_indexed_primitive(PrimitiveType::triangle_list, vertices, indices);
+    if (saved) device.set_viewport(*saved);
 }

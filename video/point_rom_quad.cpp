@@ -29,7 +29,7 @@ PointRomQuad PointRomQuad::parse(std::span<const uint32_t> data) {
     quad.palette_mode = bits(tail[0], 12, 4);
     quad.texture_page = bits(tail[1], 12, 4);
     for (std::size_t k = 0; k < quad.corners.size(); ++k) {
-        Corner& corner = quad.corners[k];
+        QuadCorner& corner = quad.corners[k];
         corner.brightness = bits(tail[k], 16, 8);
         corner.u = bits(tail[2 * k], 0, 12);
         corner.v = bits(tail[2 * k + 1], 0, 12);

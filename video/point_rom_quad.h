@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/quad_vertex.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -10,15 +12,6 @@ struct PointRomQuad {
     static constexpr std::size_t corner_words = 20;
     // The size of an entry that carries a depth-priority word.
     static constexpr std::size_t prioritised_size = 24;
-
-    struct Corner {
-        int32_t x;
-        int32_t y;
-        int32_t z;
-        uint32_t u;  // 12 bits
-        uint32_t v;  // 12 bits
-        uint32_t brightness;  // 8 bits
-    };
 
     // The entry's first word marks a quad, and it is long enough to hold the corners (a shorter
     // one would place them before the entry, so it is not taken for a quad).
@@ -37,5 +30,5 @@ struct PointRomQuad {
     uint32_t texture_page;  // 4 bits
     int depth_priority;  // 21 bits
     int depth_class;  // 3 bits
-    std::array<Corner, 4> corners;
+    std::array<QuadCorner, 4> corners;  // u and v 12 bits, brightness 8 bits
 };

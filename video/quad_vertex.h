@@ -6,6 +6,16 @@
 // How the corners of a quad (a point-ROM model's or a display list's 2D quad) become pre-lit
 // vertices: brightness to colours, texels to texture coordinates, and the texture cells covered.
 
+// One corner as the point ROM or a display list gives it.
+struct QuadCorner {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    uint32_t u = 0;  // texel column on a 4096-texel page
+    uint32_t v = 0;  // texel row
+    uint32_t brightness = 0;
+};
+
 struct VertexLight {
     uint32_t diffuse;
     uint32_t specular;

@@ -55,7 +55,7 @@ TEST(PointRomQuad, ParseUnpacksEveryField) {
     EXPECT_FALSE(quad.flat());
     for (std::size_t k = 0; k < 4; ++k) {
         const QuadCorner& expected = fields.corners[k];
-        const PointRomQuad::Corner& corner = quad.corners[k];
+        const QuadCorner& corner = quad.corners[k];
         EXPECT_EQ(corner.x, expected.x) << k;
         EXPECT_EQ(corner.y, expected.y) << k;
         EXPECT_EQ(corner.z, expected.z) << k;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/quad_vertex.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,15 +9,6 @@
 
 // Synthetic point-ROM data for the model decoder's tests: quad entries built from their fields,
 // meshes, object lists and a model table, as 24-bit words.
-
-struct QuadCorner {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t z = 0;
-    uint32_t u = 0;
-    uint32_t v = 0;
-    uint32_t brightness = 0;
-};
 
 struct QuadFields {
     bool shaded = false;
