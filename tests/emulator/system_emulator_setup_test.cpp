@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include "app/control_map.h"
+#include "board/bus/emulation_error.h"
+#include "board/bus/palette_device.h"
+#include "board/gamma_table.h"
+#include "sound/direct_sound_output.h"
+#include "tests/emulator/system_emulator_fixture.h"
+#include "video/bg_layer_renderer.h"
+#include "video/polygonizer.h"
+
+namespace {
+
+const std::vector<std::string> start_statuses{
+    "initilizing system emulator ...",  "initializing window ...", "initializing renderer system ...",
+    "initializing sound sequencer ...", "initialized",
+};
+
+// The message of what `action` throws, or "" when it throws nothing.
+std::string thrown_message(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EmulationError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+class SystemEmulatorGameTest : public SystemEmulatorTest, public testing::WithParamInterface<int> {
+protected:
+    const GameBoardKind& kind() const { return game_boards[GetParam()]; }
+};
+
+TEST_P(SystemEmulatorGameTest, BuildsTheGamesBoardAndBringsUpInputPictureAndSound) {
+    SystemEmulator& emulator = start(GetParam());
+    EXPECT_EQ(window.statuses, start_statuses);
+    ASSERT_NE(emulator.board, nullptr);
+    const std::unique_ptr<Board> expected = kind().make();
+    EXPECT_EQ(std::type_index(typeid(*emulator.board)), std::type_index(typeid(*expected)));
+    EXPECT_EQ(emulator.system_index, GetParam());
+    EXPECT_EQ(emulator.board->ready, 1);
+
+    EXPECT_EQ(emulator.control_map->input, &window.input_system);
+    EXPECT_EQ(emulator.bg_layer->display, &window.display_context);
+    EXPECT_NE(emulator.bg_layer->texture, nullptr);
+    EXPECT_EQ(emulator.polygonizer->display, &window.display_context);
+    EXPECT_TRUE(emulator.polygonizer->core.loaded);
+    EXPECT_EQ(emulator.polygonizer->core.textures.page_textures.size(),
+              static_cast<std::size_t>(emulator.board->texture_page_count()));
+    EXPECT_EQ(emulator.palette_device().polygon_colors_clean, 0);
+    EXPECT_EQ(emulator.palette_device().text_colors_clean, 0);
+
+    // The defaults: 200 ms of stereo at 44100 Hz, stopped until the first audio is fed.
+    EXPECT_EQ(emulator.sound_running, 1);
+    EXPECT_EQ(emulator.sound_enabled, 1);
+    EXPECT_EQ(emulator.sound_start_delay, 50);
+    ASSERT_NE(emulator.sound_output->secondary_buffer, nullptr);
+    EXPECT_EQ(emulator.sound_output->sample_rate, 44100);
+    EXPECT_EQ(emulator.sound_output->channels, 2);
+    EXPECT_EQ(emulator.sound_output->buffer_bytes, 35280);
+    EXPECT_EQ(emulator.sound_output->playing, 0);
+    EXPECT_EQ(sound().tracks[0].index(), 0);
+
+    EXPECT_EQ(emulator.wait_enabled, 1);
+    EXPECT_EQ(emulator.show_fps, 0);
+    EXPECT_EQ(emulator.frame_skip, 0);
+    EXPECT_EQ(emulator.interlace_level, -1);
+    EXPECT_EQ(emulator.frame_time, 0.016666668f);
+    EXPECT_EQ(emulator.pause_countdown, 0);
+    EXPECT_EQ(emulator.frame_done, 0);
+}
+
+TEST_P(SystemEmulatorGameTest, WritesTheBoardsEepromWhenItEnds) {
+    start(GetParam());
+    bus().write(0x58000000, 0x5A, 1);
+    emulator.reset();
+    const std::filesystem::path file = folder.path() / kind().eeprom_file;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 0x2000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, SystemEmulatorGameTest, testing::Range(0, 6),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(game_boards[info.param].title); });
+
+TEST_F(SystemEmulatorTest, AnUnknownSystemThrowsBeforeAnythingIsShown) {
+    for (const int index : {6, -1}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(thrown_message([&] { start(index); }), "Unknown system (internal error)");
+        EXPECT_TRUE(window.statuses.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "eeprom"));
+    }
+}
+
+TEST_F(SystemEmulatorTest, AMissingProgramRomStopsTheSetUpWithTheLoadersMessage) {
+    write_set(0);
+    std::filesystem::remove(folder.path() / "roms/rr1/rr1prg-uu.bin");
+    const std::string message = thrown_message([&] { start(0); });
+    EXPECT_NE(message.find("rr1prg-uu.bin"), std::string::npos) << message;
+    EXPECT_EQ(window.statuses, std::vector<std::string>{"initilizing system emulator ..."});
+    // A board that was never built leaves no EEPROM behind.
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "eeprom/rr1.bin"));
+}
+
+TEST_F(SystemEmulatorTest, ADisplayWithoutADeviceFailsTheRenderer) {
+    window.display_context.shutdown();
+    EXPECT_EQ(thrown_message([&] { start(0); }), "Renderer initializing failed");
+}
+
+TEST_F(SystemEmulatorTest, ATextureReductionOutsideWhatAPageCanTakeFailsTheRenderer) {
+    for (const char* reduction : {"-1", "31", "99", "12"}) {
+        SCOPED_TRACE(reduction);
+        set("/general/graphics/texture_reduction", reduction);
+        EXPECT_EQ(thrown_message([&] { start(0); }), "Renderer initializing failed");
+    }
+}
+
+TEST_F(SystemEmulatorTest, SoundSettingsTheOutputCannotTakeFailTheSound) {
+    struct Case {
+        const char* buffer_size;
+        const char* playback_freq;
+    };
+    // Empty or zero, as the Sound Setting dialog lets them through, and sizes whose frame count
+    // would overflow.
+    for (const Case c : {Case{"0", "44100"}, Case{"", "44100"}, Case{"-5", "44100"}, Case{"200", "0"},
+                         Case{"2000000000", "96000"}, Case{"200", "2000000000"}}) {
+        SCOPED_TRACE(std::string(c.buffer_size) + " ms at " + c.playback_freq);
+        set("/general/sound/buffer_size", c.buffer_size);
+        set("/general/sound/playback_freq", c.playback_freq);
+        EXPECT_EQ(thrown_message([&] { start(0); }), "Sound initializing failed");
+    }
+}
+
+TEST_F(SystemEmulatorTest, AMissingSettingStopsTheSetUp) {
+    settings.create_new();
+    settings.set_string("/version", "2");
+    EXPECT_THROW(start(0), EmulationError);
+}
+
+struct SettingCase {
+    const char* path;
+    const char* text;
+    std::function<void(const SystemEmulator&)> check;
+};
+
+const SettingCase setting_cases[] = {
+    {"/general/graphics/frame_skip", "5", [](const SystemEmulator& e) { EXPECT_EQ(e.frame_skip, 1); }},
+    {"/general/graphics/frame_skip", "1", [](const SystemEmulator& e) { EXPECT_EQ(e.frame_skip, 1); }},
+    {"/general/graphics/frame_skip", "-1", [](const SystemEmulator& e) { EXPECT_EQ(e.frame_skip, 1); }},
+    {"/general/graphics/no_wait", "1", [](const SystemEmulator& e) { EXPECT_EQ(e.wait_enabled, 0); }},
+    {"/general/graphics/show_fps", "1", [](const SystemEmulator& e) { EXPECT_EQ(e.show_fps, 1); }},
+    {"/general/graphics/interlace", "1", [](const SystemEmulator& e) { EXPECT_EQ(e.interlace_level, 96); }},
+    {"/general/graphics/interlace_level", "40", [](const SystemEmulator& e) { EXPECT_EQ(e.interlace_level, -1); }},
+    {"/general/graphics/depth_bias", "0", [](const SystemEmulator& e) { EXPECT_FALSE(e.polygonizer->core.depth_bias); }},
+    {"/general/graphics/texture_filtering", "0",
+     [](const SystemEmulator& e) { EXPECT_FALSE(e.polygonizer->core.texture_filtering); }},
+    {"/general/sound/enable_sound", "0", [](const SystemEmulator& e) { EXPECT_EQ(e.sound_enabled, 0); }},
+    {"/general/sound/buffer_size", "100",
+     [](const SystemEmulator& e) { EXPECT_EQ(e.sound_output->buffer_bytes, 4410 * 4); }},
+    {"/general/sound/playback_freq", "22050", [](const SystemEmulator& e) {
+         EXPECT_EQ(e.sound_output->sample_rate, 22050);
+         EXPECT_EQ(e.sound_output->buffer_bytes, 4410 * 4);
+     }},
+};
+
+TEST_F(SystemEmulatorTest, ReadsEachSettingItUses) {
+    for (const SettingCase& c : setting_cases) {
+        SCOPED_TRACE(std::string(c.path) + " = " + c.text);
+        settings.create_new();
+        write_default_settings(settings);
+        set("/general/graphics/texture_reduction", "4");
+        set(c.path, c.text);
+        c.check(start(0));
+        emulator.reset();
+    }
+}
+
+TEST_F(SystemEmulatorTest, TheDefaultsTurnOnFilteringAndDepthBias) {
+    const SystemEmulator& emulator = start(0);
+    EXPECT_TRUE(emulator.polygonizer->core.depth_bias);
+    EXPECT_TRUE(emulator.polygonizer->core.texture_filtering);
+}
+
+TEST_F(SystemEmulatorTest, BuildsTheGammaTableFromTheGraphicsSettings) {
+    set("/general/graphics/gamma_correction", "0.300000");
+    set("/general/graphics/black_level", "0.100000");
+    set("/general/graphics/white_level", "0.800000");
+    start(0);
+    GammaTable expected{};
+    build_gamma_table(expected, gamma_exponent(0.3f), 0.1f, 0.8f);
+    EXPECT_EQ(gamma_table(), expected);
+}
+
+TEST_F(SystemEmulatorTest, ReadsTheSettingsOfASavedFile) {
+    set("/general/graphics/show_fps", "1");
+    set("/general/graphics/no_wait", "1");
+    set("/general/sound/playback_freq", "32000");
+    ASSERT_TRUE(settings.save(folder.path() / "settings.xml"));
+    ParameterFile saved;
+    ASSERT_TRUE(saved.load(folder.path() / "settings.xml"));
+    write_set(3);
+    auto fake_clock = std::make_unique<FakeClock>();
+    const SystemEmulator from_file(window, saved, 3, std::move(fake_clock));
+    EXPECT_EQ(from_file.show_fps, 1);
+    EXPECT_EQ(from_file.wait_enabled, 0);
+    EXPECT_EQ(from_file.sound_output->sample_rate, 32000);
+}
+
+TEST_F(SystemEmulatorTest, GraphicsSettingsAppliedFromTheCurrentNodeWithoutANewRenderer) {
+    SystemEmulator& emulator = start(0);
+    const int page_width = emulator.polygonizer->core.textures.page_width;
+    settings.change_node("/general/graphics");
+    for (const auto& [key, text] : {std::pair{"depth_bias", "0"}, {"texture_filtering", "0"}, {"show_fps", "1"},
+                                    {"no_wait", "1"}, {"frame_skip", "3"}, {"interlace", "1"},
+                                    {"interlace_level", "40"}, {"texture_reduction", "1"}}) {
+        settings.set_string(key, text);
+    }
+    window.statuses.clear();
+    emulator.apply_graphics_settings();
+    EXPECT_FALSE(emulator.polygonizer->core.depth_bias);
+    EXPECT_FALSE(emulator.polygonizer->core.texture_filtering);
+    EXPECT_EQ(emulator.show_fps, 1);
+    EXPECT_EQ(emulator.wait_enabled, 0);
+    EXPECT_EQ(emulator.frame_skip, 1);
+    EXPECT_EQ(emulator.interlace_level, 40);
+    // The reduction needs new textures, which only a new renderer brings.
+    EXPECT_EQ(emulator.polygonizer->core.textures.page_width, page_width);
+    EXPECT_TRUE(window.statuses.empty());
+}
+
+TEST_F(SystemEmulatorTest, TheRendererStartsAgainOnARecreatedDisplay) {
+    SystemEmulator& emulator = start(0);
+    emulator.palette_device().polygon_colors_clean = 1;
+    emulator.palette_device().text_colors_clean = 1;
+    emulator.sound_start_delay = 0;
+    emulator.bg_layer->texture.reset();
+    window.display_context.shutdown();
+    ASSERT_TRUE(window.display_context.init(480, 640, nullptr, -1, false, 32, 32, 60));
+    window.statuses.clear();
+    EXPECT_TRUE(emulator.init_renderer());
+    EXPECT_EQ(window.statuses, std::vector<std::string>{"initializing renderer system ..."});
+    EXPECT_NE(emulator.bg_layer->texture, nullptr);
+    EXPECT_EQ(emulator.palette_device().polygon_colors_clean, 0);
+    EXPECT_EQ(emulator.palette_device().text_colors_clean, 0);
+    EXPECT_EQ(emulator.sound_start_delay, 50);
+}
+
+// Models with one fogged batch each, up to `count`.
+void fill_fogged_models(SystemEmulator& emulator, std::size_t count) {
+    std::vector<Model>& models = emulator.polygonizer->core.models;
+    models.assign(count, Model{});
+    for (Model& model : models) model.batches.emplace_back().fog = true;
+}
+
+bool fogged(const SystemEmulator& emulator, std::size_t number) {
+    return emulator.polygonizer->core.models[number].batches[0].fog;
+}
+
+TEST_F(SystemEmulatorTest, RaveRacerBoardsDrawFiveModelsWithoutFog) {
+    SystemEmulator& emulator = start(5);
+    fill_fogged_models(emulator, 2200);
+    emulator.disable_model_fog();
+    for (const std::size_t number : {1715u, 2157u, 2158u, 2159u, 2160u}) EXPECT_FALSE(fogged(emulator, number)) << number;
+    for (const std::size_t number : {0u, 1714u, 1716u, 2156u, 2161u}) EXPECT_TRUE(fogged(emulator, number)) << number;
+}
+
+TEST_F(SystemEmulatorTest, ModelFogStaysOnTheRidgeRacerBoards) {
+    SystemEmulator& emulator = start(2);
+    fill_fogged_models(emulator, 2200);
+    emulator.disable_model_fog();
+    for (const std::size_t number : {1715u, 2157u, 2158u, 2159u, 2160u}) EXPECT_TRUE(fogged(emulator, number)) << number;
+}
+
+TEST_F(SystemEmulatorTest, ModelFogIsClearedOnlyOnModelsTheTableHolds) {
+    SystemEmulator& emulator = start(3);
+    fill_fogged_models(emulator, 2158);
+    emulator.disable_model_fog();
+    EXPECT_FALSE(fogged(emulator, 1715));
+    EXPECT_FALSE(fogged(emulator, 2157));
+    EXPECT_EQ(emulator.polygonizer->core.models.size(), 2158u);
+}
+
+}  // namespace
