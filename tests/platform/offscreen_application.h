@@ -2,6 +2,15 @@
 
 #include <QGuiApplication>
 
+// A test program that links Qt Widgets (it finds their headers) makes its one application a
+// QApplication, so that its windows and dialogs can be widgets.
+#if __has_include(<QApplication>)
+#include <QApplication>
+using OffscreenApplicationType = QApplication;
+#else
+using OffscreenApplicationType = QGuiApplication;
+#endif
+
 // The one Qt application of a test program, on the offscreen platform: windows and key events
 // without a display. It is never destroyed: at exit Qt's own globals may be gone before it.
 inline QGuiApplication& offscreen_application() {
@@ -10,7 +19,7 @@ inline QGuiApplication& offscreen_application() {
     static char* argv[] = {name, nullptr};
     static QGuiApplication* const application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return new OffscreenApplicationType(argc, argv);
     }();
     return *application;
 }

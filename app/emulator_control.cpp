@@ -1,0 +1,3 @@
+#include "app/emulator_control.h"
+
+EmulatorControl* current_emulator = nullptr;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/default_settings.h"
+#include "app/emulator_control.h"
+#include "app/parameter_file.h"
+#include "tests/platform/offscreen_application.h"
+
+// The program's application, made before any widget of a test.
+inline QApplication& widget_application() { return static_cast<QApplication&>(offscreen_application()); }
+
+// The control of a window or dialog named after `id`; a test that looks for one that is not
+// there fails.
+template <class Control>
+Control& control(const QObject& parent, int id) {
+    auto* found = parent.findChild<Control*>(QString::number(id));
+    if (found == nullptr) throw std::runtime_error("no control " + std::to_string(id));
+    return *found;
+}
+
+// Runs `action` on the modal dialog or box that opens next, once its own event loop runs; the
+// action must end it.
+inline void when_modal_opens(std::function<void(QWidget&)> action) {
+    QTimer::singleShot(0, [action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            ADD_FAILURE() << "no modal window opened";
+            return;
+        }
+        action(*modal);
+    });
+}
+
+// A settings document as a first start writes it.
+inline void fill_default_settings(ParameterFile& settings) {
+    settings.create_new();
+    settings.set_string("/version", "0");
+    write_default_settings(settings);
+}
+
+// A running game as far as the dialogs see it: what it was asked to do, in order.
+class FakeEmulator : public EmulatorControl {
+public:
+    void stop_sound() override { calls.push_back("stop_sound"); }
+    void update_sound() override { calls.push_back("update_sound"); }
+    void play_song(int song) override { calls.push_back("play_song " + std::to_string(song)); }
+
+    std::vector<std::string> calls;
+};
+
+// `current_emulator` for one test.
+class RunningEmulator {
+public:
+    explicit RunningEmulator(EmulatorControl& emulator) { current_emulator = &emulator; }
+    ~RunningEmulator() { current_emulator = nullptr; }
+    RunningEmulator(const RunningEmulator&) = delete;
+    RunningEmulator& operator=(const RunningEmulator&) = delete;
+};
