@@ -21,6 +21,7 @@
 #include "sound/sound_device.h"
 #include "video/bg_layer_renderer.h"
 #include "video/display_context.h"
+#include "video/display_list_processor.h"
 #include "video/polygon_device.h"
 #include "video/polygonizer.h"
 
@@ -385,7 +386,7 @@ void SystemEmulator::draw_scene() {
     display.context->clear(GraphicsContext::clear_target | GraphicsContext::clear_zbuffer);
     display.device->begin_scene();
     PolygonDevice& polygon = polygon_device();
-    // The display-list processor is still to come: until it is in, the 3D scene is not drawn.
+    process_display_list(polygon, *polygonizer);
 
     MemoryDevice& bgreg = *board->bus.find_device("bgreg");
     MemoryDevice& bg = *board->bus.find_device("bg");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -73,6 +75,23 @@ TEST_F(SystemEmulatorRenderTest, ADrawnFrameRestoresClearsDrawsAndPresentsInAWin
     EXPECT_EQ(emulator->palette_device().polygon_colors_clean, 1);
     EXPECT_EQ(emulator->palette_device().text_colors_clean, 1);
     EXPECT_EQ(emulator->skipped_frames, 0);
+}
+
+TEST_F(SystemEmulatorRenderTest, ADrawnFrameRunsTheGamesDisplayListAndFadesByItsRegisters) {
+    start_recording();
+    // Fade red 0x80 / 256, green and blue 0x100 / 256, at the odd register offsets 0x11 to 0x15.
+    bus().write(0x90020011, 0x0080, 2);
+    bus().write(0x90020013, 0x0100, 2);
+    bus().write(0x90020015, 0x0100, 2);
+    window.device().clear_calls();
+    ASSERT_TRUE(drawn_pass());
+    EXPECT_EQ(polygon().fade_color, (std::array<float, 3>{0.5f, 1.0f, 1.0f}));
+    std::vector<uint32_t> fan_colors;
+    for (const DrawCall& draw : window.device().calls_of<DrawCall>()) {
+        const std::vector<TransformedVertex> vertices = draw.vertices<TransformedVertex>();
+        if (draw.type == PrimitiveType::triangle_fan && !vertices.empty()) fan_colors.push_back(vertices[0].diffuse);
+    }
+    EXPECT_NE(std::find(fan_colors.begin(), fan_colors.end(), 0xFF7FFFFFu), fan_colors.end());
 }
 
 TEST_F(SystemEmulatorRenderTest, InFullScreenTheFrameIsPresentedWithVerticalSync) {
