@@ -10,7 +10,7 @@
 #include "board/load_rom.h"
 #include "board/program_rom.h"
 #include "sound/sound_device.h"
-#include "video/polygon_device.h"
+#include "video/polygon/polygon_device.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "video/bg_layer_renderer.h"
 #include "video/display_context.h"
 #include "video/display_list_processor.h"
-#include "video/polygon_device.h"
+#include "video/polygon/polygon_device.h"
 #include "video/polygonizer.h"
 
 namespace {

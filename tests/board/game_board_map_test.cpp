@@ -15,7 +15,7 @@
 #include "sound/rr1_sound_device.h"
 #include "sound/rrs1_sound_device.h"
 #include "sound/rv1_sound_device.h"
-#include "video/polygon_device.h"
+#include "video/polygon/polygon_device.h"
 
 namespace {
 

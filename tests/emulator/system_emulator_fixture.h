@@ -22,7 +22,7 @@
 #include "tests/app/fake_devices.h"
 #include "tests/board/game_board_fixture.h"
 #include "video/display_context.h"
-#include "video/polygon_device.h"
+#include "video/polygon/polygon_device.h"
 
 // Host time that moves only when a test (or a sleep) moves it.
 class FakeClock : public FrameClock {

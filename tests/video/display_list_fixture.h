@@ -12,7 +12,7 @@
 #include "tests/video/display_list_writer.h"
 #include "tests/video/matrix_near.h"
 #include "video/display_context.h"
-#include "video/polygon_device.h"
+#include "video/polygon/polygon_device.h"
 #include "video/polygonizer.h"
 
 // A board's polygon device with its register and fog-table siblings on a bus, and a polygonizer

@@ -1,4 +1,4 @@
-#include "video/polygon_device.h"
+#include "video/polygon/polygon_device.h"
 
 #include <gtest/gtest.h>
 

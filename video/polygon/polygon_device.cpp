@@ -1,4 +1,4 @@
-#include "video/polygon_device.h"
+#include "video/polygon/polygon_device.h"
 
 PolygonDevice::PolygonDevice(const char* device_name) : MemoryDevice(device_name) {
     point_ram.allocate(point_ram_size);

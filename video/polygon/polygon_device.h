@@ -5,7 +5,7 @@
 
 #include "board/bus/memory_device.h"
 #include "board/bus/palette_device.h"
-#include "video/polygon_window_block.h"
+#include "video/polygon/polygon_window_block.h"
 
 // The "polygon" device: polygon RAM with a register block, a data port into a point RAM of its
 // own, and a mirror of the upper half onto the eight views' window blocks.
