@@ -1,0 +1,98 @@
+#include "app/emulation_loop.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/current_emulator.h"
+#include "app/emulation_window.h"
+#include "app/main_frame.h"
+#include "app/parameter_file.h"
+#include "board/bus/emulation_error.h"
+#include "emulator/system_emulator.h"
+#include "platform/debug_output.h"
+#include "platform/message_box.h"
+#include "video/bg_layer_renderer.h"
+#include "video/display_context.h"
+#include "video/polygonizer.h"
+
+namespace {
+
+// The display as the main window first made it.
+constexpr int default_device = -1;
+constexpr int color_bits = 32;
+constexpr int depth_bits = 32;
+constexpr int refresh_rate = 60;
+
+void reset_system(SystemEmulator& emulator) {
+    if (emulator.board->ready) emulator.board->cpu.activate_and_reset();
+    emulator.main_frame.show_status("system resetted");
+}
+
+// The full-screen toggle and the Graphics Setting command release the display; the renderer's
+// textures go with it and are made again on the new one. False when no display can be made.
+bool recreate_display(MainWindow& window, SystemEmulator& emulator) {
+    debug_output("reinit graphics\n");
+    emulator.polygonizer->core.textures.release_page_textures();
+    debug_output("polygonizer terminated.\n");
+    emulator.bg_layer->texture.reset();
+    emulator.bg_layer->valid = false;
+    DisplayContext& display = *window.display;
+    if (!display.init(window.height, window.width, window.display_window(), default_device, window.fullscreen,
+                      color_bits, depth_bits, refresh_rate)) {
+        debug_output("Direct3D の初期化に失敗.\n");
+        display.shutdown();
+        return false;
+    }
+    // A renderer left half made would go on drawing with textures it does not have.
+    if (!emulator.init_renderer()) throw EmulationError("Renderer initializing failed");
+    return true;
+}
+
+// What the menu commands and dialogs asked for while the events were handled.
+void act_on_requests(MainWindow& window, SystemEmulator& emulator, ParameterFile& settings) {
+    if (std::exchange(window.reset_requested, false)) reset_system(emulator);
+    if (std::exchange(window.sound_changed, false)) {
+        emulator.shutdown_sound();
+        if (!emulator.init_sound()) throw EmulationError("Sound Initialize Error.");
+    }
+    if (std::exchange(window.graphics_changed, false)) {
+        // The graphics keys are read from the current node, which the sound set-up above or a
+        // dialog may have moved.
+        settings.change_node("/general/graphics");
+        emulator.apply_graphics_settings();
+    }
+}
+
+bool run(MainFrame& frame, ParameterFile& settings) {
+    MainWindow& window = frame.window;
+    const int system_index = window.system_index;
+    EmulationWindow emulation_window(window);
+    SystemEmulator emulator(emulation_window, settings, system_index);
+    const CurrentEmulator running(emulator);
+    reset_system(emulator);
+    debug_output("enter main loop.\n");
+    for (;;) {
+        if (!frame.pump_messages()) return false;
+        if (!window.display->ready && !recreate_display(window, emulator)) return true;
+        emulator.run_frame();
+        emulator.update_sound();
+        emulator.pace_frame();
+        emulator.render_frame();
+        // A game chosen during this pass's events ends the run once the pass is done.
+        if (window.system_index != system_index) return true;
+        act_on_requests(window, emulator, settings);
+    }
+}
+
+}  // namespace
+
+bool run_emulation_loop(MainFrame& frame, ParameterFile& settings) {
+    try {
+        return run(frame, settings);
+    } catch (const std::exception& error) {
+        // The system emulator went with the unwinding, and `current_emulator` before it: the
+        // window's commands, which still run while the box is open, find no game.
+        show_message_box(error.what(), "error");
+        return false;
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class MainFrame;
+class ParameterFile;
+
+// One run of the game chosen in the main window: builds its system emulator, points
+// `current_emulator` at it, and runs it pass by pass (events, display re-creation, frame, sound,
+// pacing, drawing, then the window's requests) until the run ends. An error thrown on the way is
+// shown in a box captioned "error". True asks for another run: another game was chosen, or the
+// display could not be made again. False ends the program: the window was closed, or an error
+// was shown.
+bool run_emulation_loop(MainFrame& frame, ParameterFile& settings);

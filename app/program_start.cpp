@@ -1,0 +1,44 @@
+#include "app/program_start.h"
+
+#include <utility>
+
+#include "app/default_settings.h"
+#include "app/emulation_driver.h"
+#include "app/main_frame.h"
+#include "app/parameter_file.h"
+#include "platform/gfx/graphics_system.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr const char* settings_file = "settings.xml";
+constexpr int window_width = 640;
+constexpr int window_height = 480;
+constexpr const char* window_title = "ovra tessa";
+
+}  // namespace
+
+int run_program(std::unique_ptr<GraphicsSystem> graphics) {
+    ParameterFile settings;
+    if (!settings.load(settings_file)) {
+        settings.create_new();
+        // Version 0 has every default written next.
+        settings.set_int("/version", 0);
+    }
+    write_default_settings(settings);
+
+    MainFrame frame(std::move(graphics));
+    frame.window.settings = &settings;
+    frame.window.width = window_width;
+    frame.window.height = window_height;
+    frame.window.title = window_title;
+    if (!frame.create_window(true)) {
+        show_message_box("Window Initialize Error.", "error");
+        return -1;
+    }
+
+    run_emulation_driver(frame, settings);
+    // Also after an error the emulation loop showed.
+    settings.save(settings_file);
+    return 0;
+}

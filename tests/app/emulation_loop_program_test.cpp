@@ -1,0 +1,130 @@
+#include "app/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/parameter_file.h"
+#include "platform/gfx/recording_graphics_system.h"
+#include "tests/app/emulation_loop_fixture.h"
+
+namespace {
+
+// The program from its start in a working folder with the Ridge Racer set, drawing through a
+// recording graphics library.
+class ProgramStartTest : public testing::Test, protected GameBoardFixture {
+protected:
+    ProgramStartTest() { write(rom_set(rr1_board), false); }
+
+    int run() {
+        auto system = std::make_unique<RecordingGraphicsSystem>();
+        system->initialize_result = graphics_work;
+        return run_program(std::move(system));
+    }
+
+    void at(int firing, std::function<void(MainWindow&)> action) {
+        script.at(firing, [action = std::move(action)] {
+            MainWindow* window = EventScript::main_window();
+            ASSERT_NE(window, nullptr);
+            action(*window);
+        });
+    }
+
+    void close_at(int firing) {
+        at(firing, [](MainWindow& window) { window.on_exit(); });
+    }
+
+    // A value of the settings file as the program left it.
+    static std::string saved(std::string_view path) {
+        ParameterFile file;
+        if (!file.load("settings.xml")) {
+            ADD_FAILURE() << "no settings.xml";
+            return {};
+        }
+        return file.get_string(path);
+    }
+
+    QApplication& application = widget_application();
+    bool graphics_work = true;
+    EventScript script;
+};
+
+TEST_F(ProgramStartTest, WithoutASettingsFileEveryDefaultIsSavedAtTheEnd) {
+    std::string title;
+    int width = 0;
+    int height = 0;
+    at(2, [&](MainWindow& window) {
+        title = window.windowTitle().toStdString();
+        width = window.width;
+        height = window.height;
+    });
+    close_at(2);
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(title, "ovra tessa");
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    std::ifstream file("settings.xml");
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(text.starts_with(R"(<?xml version="1.0" encoding="UTF-8"?>)")) << text;
+    EXPECT_EQ(saved("/version"), "2");
+    EXPECT_EQ(saved("/general/graphics/gamma_correction"), "0.650000");
+    EXPECT_EQ(saved("/general/sound/buffer_size"), "200");
+    EXPECT_EQ(saved("/general/control/joystick/button/pause"), "11");
+    EXPECT_EQ(saved("/game/RidgeRacer2/system_type"), "0");
+}
+
+TEST_F(ProgramStartTest, ExistingSettingsAreKeptAndSavedWithTheChangesOfTheRun) {
+    {
+        ParameterFile settings;
+        fill_default_settings(settings);
+        settings.set_string("/general/sound/volume", "0.250000");
+        ASSERT_TRUE(settings.save("settings.xml"));
+    }
+    at(2, [](MainWindow& window) { window.settings->set_string("/general/sound/playback_freq", "22050"); });
+    close_at(2);
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(saved("/general/sound/volume"), "0.250000");
+    EXPECT_EQ(saved("/general/sound/playback_freq"), "22050");
+}
+
+TEST_F(ProgramStartTest, AfterAnErrorTheSettingsAreSavedAndTheProgramEndsNormally) {
+    at(2, [](MainWindow& window) {
+        window.settings->set_string("/general/sound/playback_freq", "22050");
+        window.system_index = 6;
+    });
+
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "Unknown system (internal error)");
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_EQ(saved("/general/sound/playback_freq"), "22050");
+}
+
+TEST_F(ProgramStartTest, GameRunUntilTheWindowClosesSavesItsSettingsAndEeprom) {
+    at(2, [](MainWindow& window) { window.system_index = 0; });
+    close_at(10);
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
+    EXPECT_EQ(saved("/version"), "2");
+}
+
+TEST_F(ProgramStartTest, WindowThatCannotBeCreatedIsReportedAndNothingIsSaved) {
+    graphics_work = false;
+
+    EXPECT_EQ(run(), -1);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "Window Initialize Error.");
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_FALSE(std::filesystem::exists("settings.xml"));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "app/emulation_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "tests/app/emulation_loop_fixture.h"
+
+namespace {
+
+class EmulationLoopRunTest : public EmulationLoopTest {
+protected:
+    EmulationLoopRunTest() { window().system_index = ridge_racer; }
+
+    bool run() { return run_emulation_loop(*frame, settings); }
+
+    // The program counter each time the title said "system resetted".
+    std::vector<uint32_t> reset_pcs() const {
+        std::vector<uint32_t> pcs;
+        for (const TitleChange& title : titles) {
+            if (title.text == "ovra tessa - system resetted") pcs.push_back(title.pc);
+        }
+        return pcs;
+    }
+};
+
+TEST_F(EmulationLoopRunTest, RunsTheChosenGameFrameByFrameUntilTheWindowCloses) {
+    bool running = false;
+    int drawn = 0;
+    script.at(10, [&] {
+        running = current_emulator != nullptr;
+        drawn = frames_drawn();
+    });
+    close_at(10);
+
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(running);
+    // Nine passes ran before the tenth handled the events; each drew its completed frame.
+    EXPECT_EQ(drawn, 9);
+    EXPECT_EQ(reset_pcs(), std::vector<uint32_t>{program_label("start")});
+    // The emulator is gone: the dialogs find none, and the board saved its EEPROM.
+    EXPECT_EQ(current_emulator, nullptr);
+    EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+TEST_F(EmulationLoopRunTest, ResetRequestResetsTheCpuBeforeTheTitleSaysSo) {
+    script.at(6, [&] { window().on_reset(); });
+    close_at(12);
+
+    EXPECT_FALSE(run());
+    const uint32_t start = program_label("start");
+    EXPECT_EQ(reset_pcs(), (std::vector<uint32_t>{start, start}));
+    EXPECT_FALSE(window().reset_requested);
+}
+
+TEST_F(EmulationLoopRunTest, ReleasedDisplayIsMadeAgainInTheNewModeAndTheRendererWithIt) {
+    script.at(5, [&] { window().on_toggle_full_screen(); });
+    bool ready = false;
+    int drawn = 0;
+    std::size_t textures = 0;
+    script.at(10, [&] {
+        ready = window().display->ready;
+        drawn = frames_drawn();
+        textures = device_calls<TextureCreate>().size();
+    });
+    close_at(10);
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(graphics->requests.size(), 2u);
+    const ContextRequest& request = graphics->requests[1];
+    EXPECT_TRUE(request.fullscreen);
+    EXPECT_EQ(request.window, window().display_window());
+    EXPECT_EQ(request.device_index, -1);
+    EXPECT_EQ(request.width, 640);
+    EXPECT_EQ(request.height, 480);
+    EXPECT_EQ(request.color_bits, 32);
+    EXPECT_EQ(request.depth_bits, 32);
+    EXPECT_EQ(request.refresh_rate, 60);
+    EXPECT_TRUE(ready);
+    // The pass that made it again and the four after it drew on the new device, with textures of
+    // its own.
+    EXPECT_EQ(drawn, 5);
+    EXPECT_GT(textures, 0u);
+    EXPECT_FALSE(window().graphics_changed);
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+TEST_F(EmulationLoopRunTest, DisplayThatCannotBeMadeAgainEndsTheRunForAnother) {
+    script.at(5, [&] {
+        // The request as asked and the retry at the library's defaults.
+        graphics->failing_creations = 2;
+        window().on_toggle_full_screen();
+    });
+
+    EXPECT_TRUE(run());
+    EXPECT_EQ(graphics->requests.size(), 3u);
+    EXPECT_FALSE(window().display->ready);
+    EXPECT_EQ(current_emulator, nullptr);
+    EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+TEST_F(EmulationLoopRunTest, RendererThatCannotBeMadeOnTheNewDisplayEndsWithAnError) {
+    script.at(5, [&] {
+        // Past the deepest reduction the renderer accepts.
+        settings.set_string("/general/graphics/texture_reduction", "31");
+        window().on_toggle_full_screen();
+    });
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "Renderer initializing failed");
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_FALSE(script.boxes[0].game_running);
+    EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
+}
+
+TEST_F(EmulationLoopRunTest, ChangedGraphicsSettingsAreAppliedAgain) {
+    int lines_before = -1;
+    int lines_after = 0;
+    script.at(5, [&] {
+        lines_before = lines_drawn();
+        settings.set_string("/general/graphics/interlace", "1");
+        window().graphics_changed = true;
+    });
+    script.at(10, [&] { lines_after = lines_drawn(); });
+    close_at(10);
+
+    EXPECT_FALSE(run());
+    EXPECT_EQ(lines_before, 0);
+    // Every other row of the four frames drawn since.
+    EXPECT_EQ(lines_after, 4 * 240);
+    EXPECT_FALSE(window().graphics_changed);
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+TEST_F(EmulationLoopRunTest, ChangedSoundSettingsReopenTheOutput) {
+    script.at(5, [&] {
+        settings.set_string("/general/sound/playback_freq", "22050");
+        window().sound_changed = true;
+    });
+    close_at(10);
+
+    EXPECT_FALSE(run());
+    EXPECT_EQ(status_count("initializing sound sequencer ..."), 2);
+    EXPECT_FALSE(window().sound_changed);
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+TEST_F(EmulationLoopRunTest, SoundAndGraphicsChangesOfOnePassAreBothCarriedOut) {
+    int lines = 0;
+    script.at(5, [&] {
+        settings.set_string("/general/graphics/interlace", "1");
+        window().sound_changed = true;
+        window().graphics_changed = true;
+    });
+    script.at(10, [&] { lines = lines_drawn(); });
+    close_at(10);
+
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_EQ(status_count("initializing sound sequencer ..."), 2);
+    EXPECT_EQ(lines, 4 * 240);
+}
+
+TEST_F(EmulationLoopRunTest, SoundOutputThatCannotBeReopenedEndsWithAnError) {
+    script.at(5, [&] {
+        settings.set_string("/general/sound/buffer_size", "0");
+        window().sound_changed = true;
+    });
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "Sound Initialize Error.");
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_FALSE(script.boxes[0].game_running);
+    EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
+    EXPECT_EQ(current_emulator, nullptr);
+}
+
+}  // namespace
