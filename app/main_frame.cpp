@@ -15,8 +15,12 @@ bool MainFrame::create_window(bool with_menu) {
     return true;
 }
 
-bool MainFrame::pump_messages() {
-    QCoreApplication::processEvents();
+bool MainFrame::pump_messages() { return handle_events(QEventLoop::AllEvents); }
+
+bool MainFrame::wait_for_messages() { return handle_events(QEventLoop::WaitForMoreEvents); }
+
+bool MainFrame::handle_events(QEventLoop::ProcessEventsFlags flags) {
+    QCoreApplication::processEvents(flags);
     // No event loop of the application's own runs to delete what was handed to deleteLater.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return !window.quit_posted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEventLoop>
 #include <memory>
 
 #include "app/main_window.h"
@@ -18,6 +19,12 @@ public:
     bool create_window(bool with_menu);
     // Handles every event waiting. False once the window has gone: the program is to end.
     bool pump_messages();
+    // The same, but first sleeps until there is an event: for waiting on the user without
+    // spinning.
+    bool wait_for_messages();
 
     MainWindow window;
+
+private:
+    bool handle_events(QEventLoop::ProcessEventsFlags flags);
 };

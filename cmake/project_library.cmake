@@ -1,7 +1,9 @@
-# One static library per folder: every .cpp directly in the folder belongs to it.
+# One static library per folder: every .cpp directly in the folder belongs to it, except a
+# main.cpp, which is the folder's program (project_executable).
 function(project_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     # A folder whose code is all in headers so far.
     add_library(${name} INTERFACE)
@@ -12,6 +14,13 @@ function(project_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+endfunction()
+
+# The folder's main.cpp as a program.
+function(project_executable name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
 
 # One GoogleTest program per test folder, every .cpp in it, each test registered with CTest.

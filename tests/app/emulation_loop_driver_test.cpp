@@ -1,4 +1,4 @@
-#include "app/emulation_driver.h"
+#include "app/program/emulation_driver.h"
 
 #include <gtest/gtest.h>
 

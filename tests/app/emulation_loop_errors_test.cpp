@@ -1,4 +1,4 @@
-#include "app/emulation_loop.h"
+#include "app/program/emulation_loop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/program_start.h"
+#include "app/program/program_start.h"
 
 #include <gtest/gtest.h>
 

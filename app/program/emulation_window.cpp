@@ -1,4 +1,4 @@
-#include "app/emulation_window.h"
+#include "app/program/emulation_window.h"
 
 #include "app/main_window.h"
 

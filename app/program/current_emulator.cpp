@@ -1,4 +1,4 @@
-#include "app/current_emulator.h"
+#include "app/program/current_emulator.h"
 
 #include "emulator/system_emulator.h"
 

@@ -1,9 +1,9 @@
-#include "app/program_start.h"
+#include "app/program/program_start.h"
 
 #include <utility>
 
 #include "app/default_settings.h"
-#include "app/emulation_driver.h"
+#include "app/program/emulation_driver.h"
 #include "app/main_frame.h"
 #include "app/parameter_file.h"
 #include "platform/gfx/graphics_system.h"

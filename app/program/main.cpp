@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/program_start.h"
+#include "app/program/program_start.h"
 #include "platform/gfx/gl_graphics_system.h"
 
 // The program reads no arguments of its own; Qt takes those it knows.

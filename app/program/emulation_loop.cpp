@@ -1,10 +1,10 @@
-#include "app/emulation_loop.h"
+#include "app/program/emulation_loop.h"
 
 #include <exception>
 #include <utility>
 
-#include "app/current_emulator.h"
-#include "app/emulation_window.h"
+#include "app/program/current_emulator.h"
+#include "app/program/emulation_window.h"
 #include "app/main_frame.h"
 #include "app/parameter_file.h"
 #include "board/bus/emulation_error.h"
