@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +48,36 @@ inline void fill_default_settings(ParameterFile& settings) {
     settings.set_string("/version", "0");
     write_default_settings(settings);
 }
+
+// A settings dialog over a settings document of defaults; `node` is the dialog's settings node
+// ("/general/graphics/" and the like).
+template <class Dialog>
+class SettingDialogTest : public testing::Test {
+protected:
+    explicit SettingDialogTest(std::string node) : node(std::move(node)) {}
+
+    void SetUp() override { fill_default_settings(settings); }
+
+    Dialog& open() {
+        dialog = std::make_unique<Dialog>(settings, nullptr);
+        return *dialog;
+    }
+    template <class Control>
+    Control& find(int id) {
+        return control<Control>(*dialog, id);
+    }
+    int ok() {
+        find<QPushButton>(1).click();
+        return dialog->result();
+    }
+    std::string key(const char* name) { return settings.get_string(node + name); }
+    void set_key(const char* name, const std::string& value) { settings.set_string(node + name, value); }
+
+    QApplication& application = widget_application();
+    ParameterFile settings;
+    std::unique_ptr<Dialog> dialog;
+    const std::string node;
+};
 
 // A running game as far as the dialogs see it: what it was asked to do, in order.
 class FakeEmulator : public EmulatorControl {

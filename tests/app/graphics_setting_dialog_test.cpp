@@ -35,30 +35,9 @@ constexpr std::array<Switch, 6> switches{{
 // Radio buttons by "texture_format".
 constexpr std::array<int, 3> format_ids{1003, 1002, 1004};
 
-class GraphicsSettingDialogTest : public testing::Test {
+class GraphicsSettingDialogTest : public SettingDialogTest<GraphicsSettingDialog> {
 protected:
-    void SetUp() override { fill_default_settings(settings); }
-
-    GraphicsSettingDialog& open() {
-        dialog = std::make_unique<GraphicsSettingDialog>(settings, nullptr);
-        return *dialog;
-    }
-    template <class Control>
-    Control& find(int id) {
-        return control<Control>(*dialog, id);
-    }
-    int ok() {
-        find<QPushButton>(1).click();
-        return dialog->result();
-    }
-    std::string key(const char* name) { return settings.get_string(std::string("/general/graphics/") + name); }
-    void set_key(const char* name, const char* value) {
-        settings.set_string(std::string("/general/graphics/") + name, value);
-    }
-
-    QApplication& application = widget_application();
-    ParameterFile settings;
-    std::unique_ptr<GraphicsSettingDialog> dialog;
+    GraphicsSettingDialogTest() : SettingDialogTest("/general/graphics/") {}
 };
 
 TEST_F(GraphicsSettingDialogTest, ShowsTheDefaults) {

@@ -17,30 +17,9 @@
 
 namespace {
 
-class SoundSettingDialogTest : public testing::Test {
+class SoundSettingDialogTest : public SettingDialogTest<SoundSettingDialog> {
 protected:
-    void SetUp() override { fill_default_settings(settings); }
-
-    SoundSettingDialog& open() {
-        dialog = std::make_unique<SoundSettingDialog>(settings, nullptr);
-        return *dialog;
-    }
-    template <class Control>
-    Control& find(int id) {
-        return control<Control>(*dialog, id);
-    }
-    int ok() {
-        find<QPushButton>(1).click();
-        return dialog->result();
-    }
-    std::string key(const char* name) { return settings.get_string(std::string("/general/sound/") + name); }
-    void set_key(const char* name, const std::string& value) {
-        settings.set_string(std::string("/general/sound/") + name, value);
-    }
-
-    QApplication& application = widget_application();
-    ParameterFile settings;
-    std::unique_ptr<SoundSettingDialog> dialog;
+    SoundSettingDialogTest() : SettingDialogTest("/general/sound/") {}
 };
 
 TEST_F(SoundSettingDialogTest, ShowsTheDefaults) {
