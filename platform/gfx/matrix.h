@@ -32,38 +32,11 @@ struct Matrix {
         return result;
     }
 
-    static Matrix rotation_x(float angle) {
-        const float sine = std::sin(angle);
-        const float cosine = std::cos(angle);
-        Matrix result = identity();
-        result.m[1][1] = cosine;
-        result.m[1][2] = sine;
-        result.m[2][1] = -sine;
-        result.m[2][2] = cosine;
-        return result;
-    }
-
-    static Matrix rotation_y(float angle) {
-        const float sine = std::sin(angle);
-        const float cosine = std::cos(angle);
-        Matrix result = identity();
-        result.m[0][0] = cosine;
-        result.m[0][2] = -sine;
-        result.m[2][0] = sine;
-        result.m[2][2] = cosine;
-        return result;
-    }
-
-    static Matrix rotation_z(float angle) {
-        const float sine = std::sin(angle);
-        const float cosine = std::cos(angle);
-        Matrix result = identity();
-        result.m[0][0] = cosine;
-        result.m[0][1] = sine;
-        result.m[1][0] = -sine;
-        result.m[1][1] = cosine;
-        return result;
-    }
+    // Turns about one axis, as D3DX did: in the plane of the other two axes, taken as (y, z),
+    // (z, x) and (x, y), the first axis's row gets cos, sin and the second's -sin, cos.
+    static Matrix rotation_x(float angle) { return plane_rotation(1, 2, angle); }
+    static Matrix rotation_y(float angle) { return plane_rotation(2, 0, angle); }
+    static Matrix rotation_z(float angle) { return plane_rotation(0, 1, angle); }
 
     friend constexpr Matrix operator*(const Matrix& a, const Matrix& b) {
         Matrix result;
@@ -78,6 +51,18 @@ struct Matrix {
     }
 
     friend constexpr bool operator==(const Matrix&, const Matrix&) = default;
+
+private:
+    static Matrix plane_rotation(int first, int second, float angle) {
+        const float sine = std::sin(angle);
+        const float cosine = std::cos(angle);
+        Matrix result = identity();
+        result.m[first][first] = cosine;
+        result.m[first][second] = sine;
+        result.m[second][first] = -sine;
+        result.m[second][second] = cosine;
+        return result;
+    }
 };
 
 enum class TransformState : uint8_t { world, view, projection };
