@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "app/fraction_slider.h"
-#include "app/number_text.h"
-#include "app/parameter_file.h"
+#include "settings/number_text.h"
+#include "settings/parameter_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include "app/emulator_control.h"
-#include "app/keyboard_device.h"
-#include "app/number_text.h"
+#include "input/keyboard_device.h"
+#include "settings/number_text.h"
 
 SoundTestDialog::SoundTestDialog(KeyboardDevice* keyboard_device, QWidget* owner)
     : ModalDialog(owner, "Sound Test"),

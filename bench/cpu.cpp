@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "board/bus/io_device.h"
-#include "board/bus/memory_bus.h"
-#include "board/bus/null_device.h"
-#include "board/bus/palette_device.h"
+#include "bus/io_device.h"
+#include "bus/memory_bus.h"
+#include "bus/null_device.h"
+#include "bus/palette_device.h"
 #include "cpu/cpu_context.h"
 #include "cpu/cpu_core.h"
 #include "tests/support/cpu_test_machine.h"

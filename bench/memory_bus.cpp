@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 
 namespace {
 

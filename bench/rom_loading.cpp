@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "board/file_loader.h"
-#include "board/rom_sets.h"
+#include "rom/file_loader.h"
+#include "rom/rom_sets.h"
 #include "tests/support/romset/synthetic_rom_set.h"
 #include "tests/support/romset/temporary_folder.h"
 

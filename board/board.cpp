@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/cpu_core.h"
 
 namespace {

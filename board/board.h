@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "board/board_input.h"
-#include "board/bus/memory_bus.h"
-#include "board/graphics_rom_set.h"
+#include "bus/memory_bus.h"
 #include "cpu/cpu_context.h"
+#include "rom/graphics_rom_set.h"
 
 // One emulated game board: its bus with every device, the CPU bound to that bus, and the sound
 // ROMs lent to its "sound" device. The system emulator builds it with `setup`, runs it in slices,

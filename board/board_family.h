@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "board/sound_rom_set.h"
+#include "rom/sound_rom_set.h"
 
 class SoundDevice;
 

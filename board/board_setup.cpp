@@ -2,15 +2,15 @@
 
 #include <span>
 
-#include "board/bus/io2_device.h"
-#include "board/bus/io_device.h"
-#include "board/bus/null_device.h"
-#include "board/bus/palette_device.h"
 #include "board/eeprom_file.h"
-#include "board/load_rom.h"
-#include "board/program_rom.h"
+#include "bus/io2_device.h"
+#include "bus/io_device.h"
+#include "bus/null_device.h"
+#include "bus/palette_device.h"
+#include "rom/load_rom.h"
+#include "rom/program_rom.h"
 #include "sound/sound_device.h"
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 
 namespace {
 

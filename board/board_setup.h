@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "board/board_family.h"
-#include "board/rom_file.h"
+#include "rom/rom_file.h"
 
 // The steps every board's `setup` shares.
 

@@ -5,7 +5,7 @@
 #include "board/eeprom_file.h"
 #include "platform/debug_output.h"
 #include "sound/sound_device.h"
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 
 // How a board family shows its frame-rate text in the "bg" text layer: the colour bank (a
 // cell's high nibble) by speed, and where its character set keeps digits and capitals.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "board/board_input.h"
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 
 // How a board family wires its controls into the "io" device: switches into input bytes A
 // (0x60004030) and B (0x60004031), the steering and the pedals into three big-endian words.

@@ -4,9 +4,9 @@
 #include "board/board_hooks.h"
 #include "board/board_setup.h"
 #include "board/board_steps.h"
-#include "board/file_loader.h"
 #include "board/fps_text_style.h"
-#include "board/rom_sets.h"
+#include "rom/file_loader.h"
+#include "rom/rom_sets.h"
 #include "sound/rr1_sound_device.h"
 
 namespace {

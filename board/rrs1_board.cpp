@@ -5,7 +5,7 @@
 #include "board/board_steps.h"
 #include "board/fps_text_style.h"
 #include "board/rr1_board.h"
-#include "board/rom_sets.h"
+#include "rom/rom_sets.h"
 #include "sound/rrs1_sound_device.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "board/board_family.h"
 #include "board/board_setup.h"
 #include "board/board_steps.h"
-#include "board/bus/io2_device.h"
 #include "board/fps_text_style.h"
 #include "board/io_input_map.h"
-#include "board/rom_sets.h"
+#include "bus/io2_device.h"
+#include "rom/rom_sets.h"
 #include "sound/rv1_sound_device.h"
 
 namespace {

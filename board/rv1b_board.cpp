@@ -2,8 +2,8 @@
 
 #include "board/board_hooks.h"
 #include "board/board_setup.h"
-#include "board/file_loader.h"
-#include "board/rom_sets.h"
+#include "rom/file_loader.h"
+#include "rom/rom_sets.h"
 
 namespace {
 

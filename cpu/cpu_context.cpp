@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/cpu_core.h"
 
 CpuContext::CpuContext() : saved_state(std::make_unique<CpuState>()) {

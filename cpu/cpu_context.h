@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 #include "cpu/cpu_state.h"
 #include "cpu/hook_record.h"
 

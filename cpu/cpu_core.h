@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "board/bus/big_endian.h"
+#include "bus/big_endian.h"
 #include "cpu/cpu_context.h"
 #include "cpu/cpu_state.h"
 

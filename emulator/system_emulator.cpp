@@ -6,23 +6,23 @@
 #include <span>
 #include <vector>
 
-#include "app/control_map.h"
-#include "app/input_system.h"
-#include "app/parameter_file.h"
-#include "board/bus/emulation_error.h"
-#include "board/bus/palette_device.h"
 #include "board/game_board_factory.h"
-#include "board/gamma_table.h"
+#include "bus/emulation_error.h"
+#include "bus/palette_device.h"
 #include "emulator/emulator_window.h"
+#include "input/control_map.h"
+#include "input/input_system.h"
 #include "platform/debug_output.h"
 #include "platform/gfx/graphics_context.h"
 #include "platform/gfx/graphics_device.h"
+#include "settings/parameter_file.h"
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
 #include "video/bg_layer_renderer.h"
 #include "video/display_context.h"
 #include "video/display_list_processor.h"
-#include "video/polygon/polygon_device.h"
+#include "video/gamma_table.h"
+#include "video/polygon_device.h"
 #include "video/polygonizer.h"
 
 namespace {

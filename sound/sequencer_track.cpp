@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 
 SequencerTrack::SequencerTrack() {
     for (SequencerChannel& channel : channels) channel.track = this;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "board/bus/memory_device.h"
+#include "bus/memory_device.h"
 #include "sound/direct_sound_output.h"
 #include "sound/sequencer_channel.h"
 #include "sound/sequencer_track.h"

@@ -1,6 +1,6 @@
 #include "video/display_list_entry.h"
 
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 #include "video/rotation_pair.h"
 
 bool DisplayListEntry::fits(uint32_t size) const {

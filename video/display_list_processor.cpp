@@ -4,7 +4,7 @@
 #include "video/display_context.h"
 #include "video/display_list_entry.h"
 #include "video/frame_views.h"
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 #include "video/polygonizer.h"
 #include "video/rotation_order.h"
 #include "video/view_setup.h"

@@ -1,6 +1,6 @@
 #include "video/frame_views.h"
 
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 #include "video/polygonizer.h"
 #include "video/view_setup.h"
 #include "video/window_parameters.h"

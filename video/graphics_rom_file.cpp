@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "board/bus/emulation_error.h"
-#include "board/file_loader.h"
+#include "bus/emulation_error.h"
 #include "platform/message_box.h"
+#include "rom/file_loader.h"
 
 namespace {
 

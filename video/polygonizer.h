@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/graphics_rom_set.h"
 #include "platform/gfx/matrix.h"
+#include "rom/graphics_rom_set.h"
 #include "video/polygon_view.h"
 #include "video/polygonizer_core.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/graphics_rom_set.h"
+#include "rom/graphics_rom_set.h"
 #include "video/model.h"
 #include "video/quad_vertex.h"
 #include "video/texture_store.h"

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstring>
 
-#include "board/file_loader.h"
-#include "board/gamma_table.h"
 #include "platform/debug_output.h"
 #include "platform/gfx/graphics_device.h"
+#include "rom/file_loader.h"
 #include "video/cell_texels.h"
 #include "video/display_context.h"
 #include "video/dxt1_encoder.h"
+#include "video/gamma_table.h"
 #include "video/graphics_rom_file.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/rom_file.h"
 #include "platform/gfx/graphics_texture.h"
+#include "rom/rom_file.h"
 #include "video/palette.h"
 #include "video/texel_format.h"
 #include "video/texture_cell.h"

@@ -1,6 +1,6 @@
 #include "video/window_parameters.h"
 
-#include "video/polygon/polygon_window_block.h"
+#include "video/polygon_window_block.h"
 #include "video/rotation_pair.h"
 
 namespace {

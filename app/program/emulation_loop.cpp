@@ -3,14 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "app/main_frame.h"
 #include "app/program/current_emulator.h"
 #include "app/program/emulation_window.h"
-#include "app/main_frame.h"
-#include "app/parameter_file.h"
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "emulator/system_emulator.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "settings/parameter_file.h"
 #include "video/bg_layer_renderer.h"
 #include "video/display_context.h"
 #include "video/polygonizer.h"

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "app/default_settings.h"
-#include "app/program/emulation_driver.h"
 #include "app/main_frame.h"
-#include "app/parameter_file.h"
+#include "app/program/emulation_driver.h"
 #include "platform/gfx/graphics_system.h"
 #include "platform/message_box.h"
+#include "settings/default_settings.h"
+#include "settings/parameter_file.h"
 
 namespace {
 

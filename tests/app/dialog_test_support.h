@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/default_settings.h"
 #include "app/emulator_control.h"
-#include "app/parameter_file.h"
+#include "settings/default_settings.h"
+#include "settings/parameter_file.h"
 #include "tests/platform/offscreen_application.h"
 
 // The program's application, made before any widget of a test.

@@ -16,10 +16,10 @@
 
 #include "app/emulator_control.h"
 #include "app/main_frame.h"
-#include "app/parameter_file.h"
 #include "cpu/cpu_state.h"
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
+#include "settings/parameter_file.h"
 #include "tests/app/dialog_test_support.h"
 #include "tests/board/game_board_fixture.h"
 #include "video/display_context.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/parameter_file.h"
 #include "platform/gfx/recording_graphics_system.h"
+#include "settings/parameter_file.h"
 #include "tests/app/emulation_loop_fixture.h"
 
 namespace {

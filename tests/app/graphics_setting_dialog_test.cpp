@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tests/app/dialog_test_support.h"
-#include "tests/app/settings_files.h"
+#include "tests/settings/settings_files.h"
 
 namespace {
 

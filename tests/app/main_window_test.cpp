@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app/input_system.h"
+#include "input/input_system.h"
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
-#include "video/display_context.h"
 #include "tests/app/dialog_test_support.h"
-#include "tests/app/fake_devices.h"
+#include "tests/input/fake_devices.h"
+#include "video/display_context.h"
 
 namespace {
 

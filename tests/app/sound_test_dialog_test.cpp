@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/keyboard_device.h"
+#include "input/keyboard_device.h"
 #include "tests/app/dialog_test_support.h"
-#include "tests/app/fake_devices.h"
+#include "tests/input/fake_devices.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "board/bus/emulation_error.h"
-#include "board/bus/io2_device.h"
+#include "bus/emulation_error.h"
+#include "bus/io2_device.h"
 #include "tests/board/game_board_fixture.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/rom_sets.h"
 #include "board/rr1_board.h"
 #include "board/rrs1_board.h"
 #include "board/rrs1a_board.h"
@@ -18,6 +17,7 @@
 #include "board/rv1a_board.h"
 #include "board/rv1b_board.h"
 #include "board/rv2_board.h"
+#include "rom/rom_sets.h"
 #include "tests/support/cpu_test_machine.h"
 #include "tests/support/romset/scoped_working_directory.h"
 #include "tests/support/romset/synthetic_rom_set.h"

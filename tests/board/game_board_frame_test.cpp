@@ -6,7 +6,7 @@
 #include "cpu/cpu_core.h"
 #include "sound/sound_device.h"
 #include "tests/board/game_board_fixture.h"
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "board/bus/emulation_error.h"
-#include "board/bus/palette_device.h"
+#include "bus/emulation_error.h"
+#include "bus/palette_device.h"
 #include "cpu/cpu_state.h"
-#include "tests/board/game_board_fixture.h"
 #include "sound/rr1_sound_device.h"
 #include "sound/rrs1_sound_device.h"
 #include "sound/rv1_sound_device.h"
-#include "video/polygon/polygon_device.h"
+#include "tests/board/game_board_fixture.h"
+#include "video/polygon_device.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/cpu_core.h"
 #include "tests/board/game_board_fixture.h"
 

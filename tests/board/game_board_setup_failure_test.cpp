@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "board/bus/emulation_error.h"
-#include "board/sound_rom_set.h"
+#include "bus/emulation_error.h"
+#include "rom/sound_rom_set.h"
 #include "tests/board/game_board_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "board/bus/memory_bus.h"
-#include "board/bus/palette_device.h"
+#include "bus/memory_bus.h"
+#include "bus/palette_device.h"
 
 // The direct buffer access the CPU takes for plain memory, and what it leaves to `read` and `write`.
 namespace {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "board/bus/emulation_error.h"
-#include "board/bus/io2_device.h"
-#include "board/bus/io_device.h"
-#include "board/bus/memory_bus.h"
-#include "board/bus/null_device.h"
-#include "board/bus/palette_device.h"
+#include "bus/emulation_error.h"
+#include "bus/io2_device.h"
+#include "bus/io_device.h"
+#include "bus/memory_bus.h"
+#include "bus/null_device.h"
+#include "bus/palette_device.h"
 
 namespace {
 

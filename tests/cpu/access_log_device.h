@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "board/bus/memory_bus.h"
-#include "board/bus/memory_device.h"
+#include "bus/memory_bus.h"
+#include "bus/memory_device.h"
 
 // RAM that records every access, for tests of the order in which an instruction touches memory.
 class AccessLogDevice : public MemoryDevice {

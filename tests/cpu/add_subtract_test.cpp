@@ -3,7 +3,7 @@
 #include <array>
 #include <set>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/instruction_families.h"
 #include "tests/cpu/instruction_cases.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/cycle_tables.h"
 #include "tests/cpu/assembled_program.h"
 

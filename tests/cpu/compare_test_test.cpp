@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/instruction_families.h"
 #include "tests/cpu/instruction_cases.h"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/bus/emulation_error.h"
-#include "board/bus/memory_bus.h"
+#include "bus/emulation_error.h"
+#include "bus/memory_bus.h"
 #include "cpu/cpu_context.h"
 #include "cpu/cpu_core.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/cpu_core.h"
 #include "tests/cpu/access_log_device.h"
 #include "tests/support/cpu_test_machine.h"

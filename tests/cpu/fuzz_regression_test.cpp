@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "cpu/cpu_core.h"
 #include "tests/support/cpu_test_machine.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "board/bus/emulation_error.h"
-#include "cpu/disassembler_reader.h"
+#include "bus/emulation_error.h"
 #include "disassembler/disassembler.h"
+#include "disassembler/disassembler_reader.h"
 #include "disassembler/processor_bits.h"
 #include "tests/support/cpu_test_machine.h"
 

@@ -9,20 +9,20 @@
 #include <string_view>
 #include <vector>
 
-#include "app/default_settings.h"
-#include "app/input_system.h"
-#include "app/parameter_file.h"
 #include "board/game_board_factory.h"
 #include "emulator/emulator_window.h"
 #include "emulator/frame_clock.h"
 #include "emulator/system_emulator.h"
+#include "input/input_system.h"
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
+#include "settings/default_settings.h"
+#include "settings/parameter_file.h"
 #include "sound/sound_device.h"
-#include "tests/app/fake_devices.h"
 #include "tests/board/game_board_fixture.h"
+#include "tests/input/fake_devices.h"
 #include "video/display_context.h"
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 
 // Host time that moves only when a test (or a sleep) moves it.
 class FakeClock : public FrameClock {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "board/bus/palette_device.h"
-#include "board/gamma_table.h"
+#include "bus/palette_device.h"
 #include "tests/emulator/system_emulator_fixture.h"
 #include "video/bg_layer_renderer.h"
+#include "video/gamma_table.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/control_map.h"
-#include "board/bus/emulation_error.h"
-#include "board/bus/palette_device.h"
-#include "board/gamma_table.h"
+#include "bus/emulation_error.h"
+#include "bus/palette_device.h"
+#include "input/control_map.h"
 #include "sound/direct_sound_output.h"
 #include "tests/emulator/system_emulator_fixture.h"
 #include "video/bg_layer_renderer.h"
+#include "video/gamma_table.h"
 #include "video/polygonizer.h"
 
 namespace {

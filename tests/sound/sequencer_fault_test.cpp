@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "sound/sequencer_interpreter.h"
 #include "sound/sequencer_tables.h"
 #include "tests/sound/sound_device_rig.h"

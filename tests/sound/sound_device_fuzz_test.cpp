@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "board/bus/emulation_error.h"
+#include "bus/emulation_error.h"
 #include "sound/rr1_sound_device.h"
 #include "sound/rrs1_sound_device.h"
 #include "sound/rv1_sound_device.h"

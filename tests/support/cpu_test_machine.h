@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 #include "cpu/cpu_context.h"
 #include "cpu/cpu_core.h"
 

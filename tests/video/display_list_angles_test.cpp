@@ -1,4 +1,4 @@
-#include "video/polygon/polygon_window_block.h"
+#include "video/polygon_window_block.h"
 #include "video/rotation_order.h"
 #include "video/rotation_pair.h"
 #include "video/window_parameters.h"

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
 #include "tests/video/display_list_writer.h"
 #include "tests/video/matrix_near.h"
 #include "video/display_context.h"
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 #include "video/polygonizer.h"
 
 // A board's polygon device with its register and fog-table siblings on a bus, and a polygonizer

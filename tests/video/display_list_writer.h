@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 
 // One display-list entry as bytes, filled field by field (offsets from the entry's start,
 // big-endian words and longs).

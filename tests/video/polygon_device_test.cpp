@@ -1,11 +1,11 @@
-#include "video/polygon/polygon_device.h"
+#include "video/polygon_device.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "board/bus/memory_bus.h"
+#include "bus/memory_bus.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "video/polygonizer.h"
 
-#include "board/rom_sets.h"
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
+#include "rom/rom_sets.h"
 #include "video/display_context.h"
 #include "video/matrix_operations.h"
 

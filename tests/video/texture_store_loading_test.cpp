@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "board/bus/emulation_error.h"
-#include "board/file_loader.h"
+#include "bus/emulation_error.h"
 #include "platform/message_box.h"
+#include "rom/file_loader.h"
 #include "tests/support/romset/synthetic_rom_set.h"
 #include "tests/support/romset/temporary_folder.h"
 #include "video/graphics_rom_file.h"

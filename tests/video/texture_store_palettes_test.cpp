@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "board/gamma_table.h"
+#include "video/gamma_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "board/program_rom.h"
+#include "rom/program_rom.h"
 #include "tests/support/romset/crc_patch.h"
 #include "tests/support/romset/zip_archive_writer.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/board_rom_set.h"
+#include "rom/board_rom_set.h"
 #include "tests/support/romset/zip_entry_fault.h"
 
 // Graphics ROM sizes are not in the set lists; these keep synthetic sets small. All are zero
