@@ -16,7 +16,7 @@ constexpr CommandForms fpu_forms = [] {
     // Long, single, extended, packed, word, double, byte, packed with a dynamic k-factor.
     constexpr std::array<OperandSize, 8> data_formats = {longword, longword,        triple_longword, triple_longword,
                                                          word,     double_longword, byte,            triple_longword};
-    // One, two or three of FPCR, FPSR and FPIAR; an empty list moves FPIAR alone.
+    // One, two or three of FPCR, FPSR and FPIAR, a longword each; an empty list reads as one.
     constexpr std::array<OperandSize, 4> control_lists = {longword, longword, double_longword, triple_longword};
     CommandForms forms{};
     for (uint32_t form = 0; form < forms.size(); ++form) {
