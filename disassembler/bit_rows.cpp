@@ -34,12 +34,14 @@ std::string bit_field(DecodeContext& context) {
     return column(Name.view()) + operand + field_text(extension);
 }
 
-// "bfexts  D%d, %s {%s:%s}": the register (extension bits 12-14) is printed first for all four.
-template <FixedName Name>
+// "bfexts  %s {%s:%s}, D%d" for the extracts and bfffo, whose register (extension bits 12-14) is
+// the destination; "bfins   D%d, %s {%s:%s}", whose register is the source.
+template <FixedName Name, bool RegisterFirst>
 std::string bit_field_register(DecodeContext& context) {
     const uint32_t extension = context.read_word();
-    const std::string operand = format_ea(context, context.ea_field(), unsized);
-    return column(Name.view()) + data_register((extension >> 12) & 7) + ", " + operand + field_text(extension);
+    const std::string field = format_ea(context, context.ea_field(), unsized) + field_text(extension);
+    const std::string data = data_register((extension >> 12) & 7);
+    return column(Name.view()) + (RegisterFirst ? data + ", " + field : field + ", " + data);
 }
 
 constexpr auto rows = std::to_array<DecoderRow>({
@@ -56,10 +58,10 @@ constexpr auto rows = std::to_array<DecoderRow>({
     {&gated<gate_68020_up, "; (2+)", &bit_field<"bfclr">>, 0xFFC0, 0xECC0, 0xA78},
     {&gated<gate_68020_up, "; (2+)", &bit_field<"bfset">>, 0xFFC0, 0xEEC0, 0xA78},
     {&gated<gate_68020_up, "; (2+)", &bit_field<"bftst">>, 0xFFC0, 0xE8C0, 0xA7B},
-    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfexts">>, 0xFFC0, 0xEBC0, 0xA7B},
-    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfextu">>, 0xFFC0, 0xE9C0, 0xA7B},
-    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfffo">>, 0xFFC0, 0xEDC0, 0xA7B},
-    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfins">>, 0xFFC0, 0xEFC0, 0xA78},
+    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfexts", false>>, 0xFFC0, 0xEBC0, 0xA7B},
+    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfextu", false>>, 0xFFC0, 0xE9C0, 0xA7B},
+    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfffo", false>>, 0xFFC0, 0xEDC0, 0xA7B},
+    {&gated<gate_68020_up, "; (2+)", &bit_field_register<"bfins", true>>, 0xFFC0, 0xEFC0, 0xA78},
 });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <array>
+#include <optional>
 
+#include "disassembler/coprocessor_commands.h"
 #include "disassembler/decoder_rows.h"
 #include "disassembler/formatter_templates.h"
 #include "disassembler/processor_bits.h"
@@ -14,36 +16,47 @@ std::string coprocessor(const DecodeContext& context) { return std::to_string(co
 // The predicate of a 6-bit condition field; the table covers all 64 values.
 std::string predicate(uint32_t condition) { return left(coprocessor_condition_names[condition & 0x3F], 4); }
 
-// The conditional forms read their condition word (where the opcode has none) and then one
-// coprocessor-defined extension word before their operands; both words are shown.
-std::string extension_note(uint32_t extension) { return "(extension = " + hex(extension) + ") (2-3)"; }
+// The conditional forms read their condition word (where the opcode has none) and then, for the
+// coprocessors that define one, an extension word before their operands, shown in the note.
+std::optional<uint32_t> read_condition_extension(DecodeContext& context) {
+    if (!has_condition_extension(context.register_x())) return std::nullopt;
+    return context.read_word();
+}
+
+std::string extension_note(std::optional<uint32_t> extension) {
+    return extension ? "(extension = " + hex(*extension) + ") (2-3)" : "(2-3)";
+}
 
 // "%db%-4s  %s; %x (extension = %x) (2-3)": displacement, then target from the word after the opcode.
 template <OperandSize Size>
 std::string coprocessor_branch(DecodeContext& context) {
     const uint32_t base = context.current_address();
-    const uint32_t extension = context.read_word();
+    const auto extension = read_condition_extension(context);
     const uint32_t displacement = Size == longword ? context.read_long() : sign_extend_16(context.read_word());
     return coprocessor(context) + "b" + predicate(context.opcode()) + "  " +
            signed_text(displacement, size_bits(Size)) + "; " + hex(base + displacement) + " " +
            extension_note(extension);
 }
 
-// "%ddb%-4s D%d,%s; %x (extension = %x) (2-3)"
+// "%ddb%-4s D%d,%s; %x (extension = %x) (2-3)": the target counts from the displacement word.
 std::string coprocessor_decrement_branch(DecodeContext& context) {
-    const uint32_t base = context.current_address();
     const uint32_t condition = context.read_word();
-    const uint32_t extension = context.read_word();
+    const auto extension = read_condition_extension(context);
+    const uint32_t base = context.current_address();
     const uint32_t displacement = sign_extend_16(context.read_word());
     return coprocessor(context) + "db" + predicate(condition) + " " + data_register(context.register_y()) + "," +
            signed_text(displacement, 16) + "; " + hex(base + displacement) + " " + extension_note(extension);
 }
 
-// "%dgen    %s": the command word as an immediate. Whether the mode field names an operand at all
-// depends on the command, which only the coprocessor knows, so no operand is decoded.
+// "%dgen    %s": the command word as an immediate, then the effective-address operand where the
+// command of the MMU or FPU names one. What another coprocessor's mode field means only that
+// coprocessor knows, so none is decoded.
 std::string coprocessor_general(DecodeContext& context) {
-    const std::string command = immediate_text(context, word);
-    return coprocessor(context) + "gen    " + command;
+    const uint16_t command = context.read_word();
+    std::string text = coprocessor(context) + "gen    #$" + hex(command);
+    if (const auto size = command_operand(context.register_x(), command))
+        text += ", " + format_ea(context, context.ea_field(), *size);
+    return text;
 }
 
 // "%drestore %s", "%dsave   %s"
@@ -56,7 +69,7 @@ std::string coprocessor_state(DecodeContext& context) {
 // "%ds%-4s  %s; (extension = %x) (2-3)"
 std::string coprocessor_set(DecodeContext& context) {
     const uint32_t condition = context.read_word();
-    const uint32_t extension = context.read_word();
+    const auto extension = read_condition_extension(context);
     const std::string operand = format_ea(context, context.ea_field(), unsized);
     return coprocessor(context) + "s" + predicate(condition) + "  " + operand + "; " + extension_note(extension);
 }
@@ -64,7 +77,7 @@ std::string coprocessor_set(DecodeContext& context) {
 // "%dtrap%-4s; (extension = %x) (2-3)"
 std::string coprocessor_trap(DecodeContext& context) {
     const uint32_t condition = context.read_word();
-    const uint32_t extension = context.read_word();
+    const auto extension = read_condition_extension(context);
     return coprocessor(context) + "trap" + predicate(condition) + "; " + extension_note(extension);
 }
 
@@ -72,7 +85,7 @@ std::string coprocessor_trap(DecodeContext& context) {
 template <OperandSize Size>
 std::string coprocessor_trap_operand(DecodeContext& context) {
     const uint32_t condition = context.read_word();
-    const uint32_t extension = context.read_word();
+    const auto extension = read_condition_extension(context);
     const std::string operand = immediate_text(context, Size);
     return coprocessor(context) + "trap" + predicate(condition) + " " + operand + "; " + extension_note(extension);
 }

@@ -26,9 +26,20 @@ std::string displacement_text(DecodeContext& context, bool is_long) {
     return value == 0 ? std::string() : signed_text(value, is_long ? 32 : 16);
 }
 
+// Base and index suppressed, and no base displacement (a null one, or the reserved size 0). With
+// no indirection the operand is address 0; indirections 4-7 without an index are reserved, as is
+// size 0 before the indirection with a null outer displacement. An indirection through address 0
+// is a real mode, with or without an outer displacement.
+bool zero_or_reserved(uint32_t extension) {
+    if ((extension & 0xE0) != 0xC0) return false;
+    const uint32_t indirection = extension & 7;
+    const bool null_base_displacement = (extension & 0x30) == 0x10;
+    return !(indirection == 2 || indirection == 3 || (indirection == 1 && null_base_displacement));
+}
+
 std::string full_indexed(DecodeContext& context, uint32_t extension, std::string_view base) {
-    // Suppressed base and index with no displacement to speak of: reserved, nothing more is read.
-    if ((extension & 0xE4) == 0xC4 || (extension & 0xE2) == 0xC0) return "0";
+    // Printed as "0", with nothing more read.
+    if (zero_or_reserved(extension)) return "0";
     const uint32_t base_size = (extension >> 4) & 3;
     const std::string base_displacement = base_size >= 2 ? displacement_text(context, base_size == 3) : "";
     const bool has_outer = (extension & 2) && (extension & 0x47) < 0x44;

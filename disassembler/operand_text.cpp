@@ -31,8 +31,8 @@ std::string left(std::string_view text, std::size_t width) {
 std::string column(std::string_view mnemonic) { return left(mnemonic, 7) + ' '; }
 
 std::string sized(std::string_view name, OperandSize size) {
-    constexpr std::array<std::string_view, 4> suffixes = {".b", ".w", ".l", ""};
-    return std::string(name).append(suffixes[static_cast<std::size_t>(size) & 3]);
+    constexpr std::array<std::string_view, 8> suffixes = {".b", ".w", ".l", "", "", "", "", ""};
+    return std::string(name).append(suffixes[static_cast<std::size_t>(size) & 7]);  // masked to the table
 }
 
 std::string register_text(bool address_register, uint32_t number) {
@@ -51,10 +51,25 @@ uint32_t read_immediate(DecodeContext& context, OperandSize size) {
     return size == OperandSize::word ? word : word & 0xFF;
 }
 
+// A value of two or three longwords as one "%x" number, most significant longword first.
+std::string multiple_longword_digits(DecodeContext& context, int longwords) {
+    std::string digits;
+    for (int i = 0; i < longwords; ++i) {
+        const std::string part = hex(context.read_long());
+        digits += std::string(8 - part.size(), '0') + part;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string::npos ? "0" : digits.substr(first);
+}
+
 }  // namespace
 
 std::string immediate_text(DecodeContext& context, OperandSize size) {
-    return "#$" + hex(read_immediate(context, size));
+    switch (size) {
+        case OperandSize::double_longword: return "#$" + multiple_longword_digits(context, 2);
+        case OperandSize::triple_longword: return "#$" + multiple_longword_digits(context, 3);
+        default: return "#$" + hex(read_immediate(context, size));
+    }
 }
 
 std::string signed_immediate_text(DecodeContext& context, OperandSize size) {

@@ -29,9 +29,10 @@ std::string register_text(bool address_register, uint32_t number);
 std::string data_register(uint32_t number);
 std::string address_register(uint32_t number);
 
-// An immediate of the size read from the current address: "#$%x" (a byte is the low 8 bits of a word).
+// An immediate of the size read from the current address: "#$%x" (a byte is the low 8 bits of a
+// word; two or three longwords are one number).
 std::string immediate_text(DecodeContext& context, OperandSize size);
-// The same immediate as "#" and the signed style of its size.
+// A byte, word or longword immediate as "#" and the signed style of its size.
 std::string signed_immediate_text(DecodeContext& context, OperandSize size);
 
 // What an opcode the selected processor lacks, or that no row describes, prints as.

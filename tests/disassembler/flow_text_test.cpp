@@ -44,12 +44,13 @@ constexpr TextCase flow_cases[] = {
     {"f_tst_w_pc_index", from_68020, "tst.w   (PC,D2.l); (2+)"},
     {"f_tst_l_pc", from_68020, "tst.l   ($10,PC); (2+)", "; ($2142)"},
     {"f_tst_l_pc_index", from_68020, "tst.l   ($8,PC,A3.w); (2+)"},
-    // Coprocessor branches: the extension word first, then the displacement.
-    {"f_cpbcc_word", from_68020, "1beq    $10; 3012 (extension = 0) (2-3)"},
-    {"f_cpbcc_long", from_68020, "1bt     -$100; 2f12 (extension = abcd) (2-3)"},
-    {"f_cpdbcc", from_68020, "1dbt    D1,-$6; 301c (extension = 5) (2-3)"},
+    // Coprocessor branches: the extension word first, then the displacement. A branch target
+    // counts from the word after the opcode, a decrement target from the displacement word.
+    {"f_cpbcc_word", from_68020, "3beq    $10; 3012 (extension = 0) (2-3)"},
+    {"f_cpbcc_long", from_68020, "3bt     -$100; 2f12 (extension = abcd) (2-3)"},
+    {"f_cpdbcc", from_68020, "3dbt    D1,-$6; 3020 (extension = 5) (2-3)"},
     // A 68040 cinvl of the data cache has the bits of coprocessor 2's cpdbcc, whose row fixes more.
-    {"f_cinvl_data_cache", from_68020, "2dbeq   D1,$10; 3042 (extension = 0) (2-3)"},
+    {"f_cinvl_data_cache", from_68020, "2dbeq   D1,$10; 3046 (extension = 0) (2-3)"},
     // The destination field is formatted like any other: the later operand's target is the comment.
     {"f_move_two_program_relative", 0, "move.w  ($10,PC), ($20,PC)", "; ($3064)"},
 };

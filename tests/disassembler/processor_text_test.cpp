@@ -36,9 +36,9 @@ constexpr TextCase processor_cases[] = {
     {"p_bfclr", from_68020, "bfclr   D0 {D1:D2}; (2+)"},
     {"p_bfset", from_68020, "bfset   ($4,A1) {0:32}; (2+)"},
     {"p_bftst", from_68020, "bftst   D3 {31:1}; (2+)"},
-    {"p_bfexts", from_68020, "bfexts  D1, (A0) {3:5}; (2+)"},
-    {"p_bfextu", from_68020, "bfextu  D7, $1234.w {D0:8}; (2+)"},
-    {"p_bfffo", from_68020, "bfffo   D2, D1 {0:D4}; (2+)"},
+    {"p_bfexts", from_68020, "bfexts  (A0) {3:5}, D1; (2+)"},
+    {"p_bfextu", from_68020, "bfextu  $1234.w {D0:8}, D7; (2+)"},
+    {"p_bfffo", from_68020, "bfffo   D1 {0:D4}, D2; (2+)"},
     {"p_bfins", from_68020, "bfins   D2, (A1) {D3:8}; (2+)"},
     {"p_cas_b", from_68020, "cas.b   D0, D1, (A0); (2+)"},
     {"p_cas_w", from_68020, "cas.w   D2, D3, ($10,A1); (2+)"},
@@ -81,6 +81,19 @@ constexpr TextCase processor_cases[] = {
 
 TEST(ProcessorTextTest, AdditionsPrintOnTheirProcessorsAndAreDataWordsElsewhere) {
     check_text_cases("disasm_processors", processor_cases);
+}
+
+// The extracts and bfffo write their register, so it comes last; bfins reads it, so it comes first.
+// The field's extension word precedes the operand's own extension words.
+constexpr TextCase bit_field_register_cases[] = {
+    {"p_bfextu_whole_long", from_68020, "bfextu  (A0) {0:32}, D1; (2+)"},
+    {"p_bfexts_full_format", from_68020, "bfexts  ([$4,A0],D1.w,$8) {1:2}, D0; (2+)"},
+    {"p_bfffo_registers", from_68020, "bfffo   $12345678.l {D5:D6}, D7; (2+)"},
+    {"p_bfins_displacement", from_68020, "bfins   D4, ($10,A2) {31:1}; (2+)"},
+};
+
+TEST(ProcessorTextTest, BitFieldRegistersStandWhereTheyAreWritten) {
+    check_text_cases("disasm_processors", bit_field_register_cases);
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ constexpr TextCase word_cases[] = {
     {"w_cprestore_immediate", from_68020, "1restore #$12; (2-3)"},
     {"w_cpsave", from_68020, "1save   -(A0); (2-3)"},
     {"w_cpsave_displacement", from_68020, "2save   ($10,A0); (2-3)"},
-    {"w_cpscc", from_68020, "1seq    D1; (extension = 0) (2-3)"},
-    {"w_cpscc_displacement", from_68020, "1sne    ($10,A0); (extension = 1234) (2-3)"},
-    {"w_cpscc_unknown_condition", from_68020, "1s?     D0; (extension = 0) (2-3)"},
-    {"w_cptrapcc", from_68020, "1trapgt  ; (extension = 7) (2-3)"},
-    {"w_cptrapcc_word", from_68020, "1trapeq   #$1234; (extension = 0) (2-3)"},
-    {"w_cptrapcc_long", from_68020, "1trap?    #$10000; (extension = 1) (2-3)"},
+    {"w_cpscc", from_68020, "3seq    D1; (extension = 0) (2-3)"},
+    {"w_cpscc_displacement", from_68020, "3sne    ($10,A0); (extension = 1234) (2-3)"},
+    {"w_cpscc_unknown_condition", from_68020, "3s?     D0; (extension = 0) (2-3)"},
+    {"w_cptrapcc", from_68020, "3trapgt  ; (extension = 7) (2-3)"},
+    {"w_cptrapcc_word", from_68020, "3trapeq   #$1234; (extension = 0) (2-3)"},
+    {"w_cptrapcc_long", from_68020, "3trap?    #$10000; (extension = 1) (2-3)"},
     // Full extension words: reserved forms, suppressed parts, every memory-indirect kind.
     {"w_full_reserved_c4", 0, "move.l  0, D0"},
     {"w_full_reserved_c0", 0, "move.l  0, D0"},
@@ -89,5 +89,20 @@ constexpr TextCase word_cases[] = {
 };
 
 TEST(WordTextTest, EncodingsTheAssemblerDoesNotWrite) { check_text_cases("disasm_words", word_cases); }
+
+// Base and index suppressed with a null base displacement: an indirection through address 0 is a
+// mode like any other, and the reserved forms beside it print "0" and read nothing more.
+constexpr TextCase indirect_through_zero_cases[] = {
+    {"w_indirect_through_zero", 0, "move.l  ([]), D0"},
+    {"w_indirect_through_zero_pc", 0, "move.l  ([]), D0"},
+    {"w_indirect_then_destination", 0, "move.l  ([]), ([$10])"},
+    {"w_reserved_size_indirect", 0, "move.l  0, D0"},
+    {"w_reserved_post_unindexed", 0, "move.l  0, D0"},
+    {"w_reserved_post_long_outer", 0, "move.l  0, D0"},
+};
+
+TEST(WordTextTest, IndirectionThroughAddressZeroIsNotReserved) {
+    check_text_cases("disasm_words", indirect_through_zero_cases);
+}
 
 }  // namespace
