@@ -36,6 +36,12 @@ TEST_F(AddressRegisterTest, LeaLoadsTheAddressWithoutTouchingMemory) {
         {"lea_pc_displacement", {}, {}, {{8, at("lea_pc_displacement") + 2 + 0x100}}, 0, 0, 7},
         {"lea_pc_index", {{1, 0xFFFF0008}}, {}, {{8, at("lea_pc_index") + 2 + 0x10 + 8}}, 0, 0, 9},
         {"lea_to_a7", {{15, L}}, {}, {{15, L + 8}}, 0, 0, 7},
+        // Full extension words: 9 cycles plus the index-mode cycles of the word's low six bits.
+        {"lea_base_suppressed", {{8, 0x55550000}, {0, 0x20}}, {}, {{9, 0x3020}}, 0, 0, 9 + 6},
+        {"lea_index_suppressed", {{8, 0x1000}, {0, 0x7777}}, {}, {{9, 0x1010}}, 0, 0, 9 + 2},
+        {"lea_pre_indexed", {{9, L}, {1, 4}}, {read_of(L + 0x20, 4, 0x22220000)}, {{8, 0x22220008}}, 0, 0, 9 + 9},
+        {"lea_post_indexed", {{9, L}, {1, 4}}, {read_of(L + 0x10, 4, 0x11110000)}, {{8, 0x11110018}}, 0, 0, 9 + 9},
+        {"lea_post_indexed_null", {{9, L}, {1, 4}}, {read_of(L, 4, 0x11110000)}, {{8, 0x11110010}}, 0, 0, 9 + 5},
     };
     for (const InstructionCase& c : cases) program.check(c);
 }

@@ -66,12 +66,16 @@ TEST_F(BitField, RegisterFields) {
         {"bfffo_reg", 4, 8, 0x00000000, 0, 0, 12, X | Z, 18},
         {"bftst_reg", 31, 2, 0x80000001, 0, 0x80000001, 0, X | N, 6},  // bit 0 is the field's first bit
         {"bftst_reg", 31, 2, 0x7FFFFFFE, 0, 0x7FFFFFFE, 0, X | Z, 6},
+        // N is the field's first bit, not bit 31 of the register.
+        {"bftst_reg", 8, 8, 0x00800000, 0, 0x00800000, 0, X | N, 6},
+        {"bfextu_reg", 1, 4, 0x80000000, 0, 0x80000000, 0, X | Z, 8},
         {"bfchg_reg", 4, 8, 0x12345678, 0, 0x1DC45678, 0, X, 12},
         {"bfclr_reg", 4, 8, 0x12345678, 0, 0x10045678, 0, X, 12},
         {"bfset_reg", 4, 8, 0x12345678, 0, 0x1FF45678, 0, X, 12},
         {"bfset_reg", 0, 0, 0x00000000, 0, 0xFFFFFFFF, 0, X | Z, 12},
         {"bfclr_reg", 30, 4, 0xC0000003, 0, 0x00000000, 0, X | N, 12},
         {"bfins_reg", 28, 8, 0x12345678, 0xFFFFFFA5, 0x5234567A, 0xFFFFFFA5, X | N, 10},
+        {"bfins_reg", 30, 4, 0xCF0F0F0F, 0xFFFFFFFA, 0x8F0F0F0E, 0xFFFFFFFA, X | N, 10},  // bits 1, 0, 31, 30
         {"bfins_reg", 4, 8, 0x12345678, 0x00000100, 0x10045678, 0x00000100, X | Z, 10},  // flags of the inserted value
     };
     for (const RegisterCase& c : cases) {
@@ -126,12 +130,17 @@ TEST_F(BitField, MemoryFields) {
         {"bfexts_mem", 4, 30, 0, {{0, 0x18000000}}, 0xE0000000, {read_at(0, 4, 0x18000000), read_at(4, 1, 0)}, X | N, 19},
         {"bfffo_mem", 4, 30, 0, {{0, 0x10000000}, {4, 0x40000000}}, 4 + 29, {read_at(0, 4, 0x10000000), read_at(4, 1, 0x40)},
          X, 32},
+        // N is the field's first bit, wherever it lies in the first byte.
+        {"bftst_mem", 3, 4, 0, {{0, 0x10000000}}, 0, {read_at(0, 4, 0x10000000)}, X | N, 17},
+        {"bfextu_mem", 1, 8, 0, {{0, 0x80000000}}, 0, {read_at(0, 4, 0x80000000)}, X | Z, 19},
         // b = 0 and w = 32 stay within four bytes.
         {"bfextu_mem", 0, 0, 0, {{0, 0x89ABCDEF}}, 0x89ABCDEF, {read_at(0, 4, 0x89ABCDEF)}, X | N, 19},
         // Negative register offsets locate the byte by floor division.
         {"bfextu_mem", -1, 2, 0, {{-4, 0x00000001}, {0, 0x80000000}}, 3, {read_at(-1, 4, 0x01800000)}, X | N, 19},
         {"bfextu_mem", -8, 8, 0, {{-4, 0x00000001}, {0, 0x80000000}}, 1, {read_at(-1, 4, 0x01800000)}, X, 19},
         {"bfextu_mem", -33, 8, 0, {{-8, 0x00000001}, {-4, 0x80000000}}, 0xC0, {read_at(-5, 4, 0x01800000)}, X | N, 19},
+        {"bfins_mem", -12, 8, 0xA5, {{-4, 0x11223344}, {0, 0x55667788}}, 0xA5,
+         {read_at(-2, 4, 0x33445566), write_at(-2, 4, 0x3A545566)}, X | N, 21},
         // BFFFO on memory counts from the full signed offset.
         {"bfffo_mem", -3, 8, 0, {{-4, 0x00000002}, {0, 0}}, 0xFFFFFFFE, {read_at(-1, 4, 0x02000000)}, X, 32},
         {"bfffo_mem", 4, 8, 0, {{0, 0xF00FFFFF}}, 12, {read_at(0, 4, 0xF00FFFFF)}, X | Z, 32},

@@ -28,6 +28,11 @@ constexpr DecimalCase decimal_cases[] = {
     {"abcd", 0x19, 0x29, CCR_X, 0x49, 0},
     {"abcd", 0x99, 0x99, CCR_X | CCR_V, 0x99, CCR_X | CCR_N | CCR_V | CCR_C},
     {"abcd", 0xFF, 0xFF, CCR_X, 0x65, CCR_X | CCR_C},
+    // A low digit of exactly 9 needs no adjust; 10 carries into the tens.
+    {"abcd", 0x05, 0x04, CCR_Z, 0x09, 0},
+    {"abcd", 0x04, 0x04, CCR_X, 0x09, 0},
+    {"abcd", 0x01, 0x09, 0, 0x10, 0},
+    {"abcd", 0x01, 0x99, CCR_X, 0x01, CCR_X | CCR_C},
     {"sbcd", 0x01, 0x00, 0, 0x99, CCR_X | CCR_N | CCR_C},
     {"sbcd", 0x38, 0x45, CCR_V, 0x07, CCR_V},
     {"sbcd", 0x25, 0x50, CCR_X, 0x24, 0},
@@ -35,6 +40,7 @@ constexpr DecimalCase decimal_cases[] = {
     {"sbcd", 0x25, 0x25, CCR_Z | CCR_V, 0x00, CCR_Z | CCR_V},
     {"sbcd", 0x00, 0x00, CCR_X | CCR_Z, 0x99, CCR_X | CCR_N | CCR_C},
     {"sbcd", 0xF0, 0x00, 0, 0xB0, CCR_X | CCR_N | CCR_C},
+    {"sbcd", 0x00, 0xA0, CCR_Z, 0x40, CCR_X | CCR_C},  // only an invalid tens digit gets above 0x99
 };
 
 TEST_F(Decimal, RegisterFormsAdjustAndKeepTheUpperBits) {
@@ -197,7 +203,9 @@ TEST_F(Decimal, PackAndUnpackRegisters) {
     constexpr Case cases[] = {
         {"pack_registers", 0xFFFF3132, 0xAABBCCDD, 0xAABBCC12, 6},
         {"pack_registers_adjust", 0x00000304, 0xAABBCCDD, 0xAABBCC89, 6},
+        {"pack_registers_adjust", 0x12340F0F, 0xAABBCCDD, 0xAABBCC44, 6},  // the sum carries out of each digit
         {"unpk_registers", 0x00000012, 0xAABBCCDD, 0xAABB3132, 8},
+        {"unpk_registers_adjust", 0x00000099, 0xAABBCCDD, 0xAABB0100, 8},  // and out of the word
     };
     for (const Case& c : cases) {
         for (uint32_t flags : {0u, 0x1Fu}) {

@@ -173,26 +173,59 @@ TEST_F(Exceptions, TrapOn68010UsesFormat0) {
     EXPECT_EQ(stacked(6, 2), 5u << 2);
 }
 
-TEST_F(Exceptions, ExceptionFromUserModeEntersTheSupervisorStack) {
-    cpu_state.stack_bank[0] = 0x10008000;
-    CpuCore::set_sr(0x0015);
-    cpu_state.pc = 0x1002;
-    CpuCore::raise_trap(5);
-    EXPECT_EQ(cpu_state.supervisor, 4u);
-    EXPECT_EQ(cpu_state.a(7), stack_top - 12);
-    EXPECT_EQ(stacked(0, 2), 0x0015u);
-    EXPECT_EQ(cpu_state.stack_bank[0], 0x10008000u);
+// The frame goes on the master stack when M is set and on the interrupt stack when it is clear,
+// from user mode as from supervisor mode; M itself stays as it was.
+TEST_F(Exceptions, ExceptionEntryTakesTheSupervisorStackTheMBitSelects) {
+    constexpr uint32_t user_stack = 0x10008000, master_stack = 0x1000C000;
+    struct Case {
+        uint32_t sr;
+        uint32_t frame_stack;
+    };
+    const Case cases[] = {{0x0015, stack_top}, {0x1015, master_stack}, {0x3015, master_stack}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sr);
+        CpuCore::set_sr(0x2700);
+        cpu_state.a(7) = stack_top;
+        cpu_state.stack_bank[0] = user_stack;
+        cpu_state.stack_bank[6] = master_stack;
+        CpuCore::set_sr(c.sr);
+        cpu_state.pc = 0x1002;
+        CpuCore::raise_trap(5);
+        EXPECT_EQ(cpu_state.supervisor, 4u);
+        EXPECT_EQ(cpu_state.master, c.sr & 0x1000 ? 2u : 0u);
+        EXPECT_EQ(cpu_state.a(7), c.frame_stack - 12);
+        EXPECT_EQ(stacked(0, 2), c.sr);
+        EXPECT_EQ(cpu_state.stack_bank[0], user_stack);
+    }
 }
 
+// Both the autovector and vector 15 are read from the table that VBR points at; the relocated
+// table holds 0 for level 1, whose entry in the table at 0 is set.
 TEST_F(Exceptions, ZeroAutovectorGoesThroughVector15WithItsOwnFrameAndCycles) {
-    cpu_state.pc = 0x404;
-    CpuCore::take_interrupt(5);
-    EXPECT_EQ(cpu_state.pc, label("uninitialised_handler"));
-    EXPECT_EQ(stacked(2, 4), 0x404u);
-    EXPECT_EQ(stacked(6, 2), 0x74u);
-    EXPECT_EQ(cpu_state.interrupt_cycles, 30);
-    EXPECT_EQ(cpu_state.interrupt_mask, 0x500u);
-    EXPECT_EQ(cpu_state.pending_interrupt, 0u);
+    struct Case {
+        uint32_t vbr, level;
+        const char* handler;
+    };
+    const Case cases[] = {
+        {0, 5, "uninitialised_handler"},
+        {0x2000, 5, "relocated_uninitialised_handler"},
+        {0x2000, 1, "relocated_uninitialised_handler"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " vbr " << c.vbr);
+        CpuCore::set_sr(0x2000);
+        cpu_state.a(7) = stack_top;
+        cpu_state.interrupt_cycles = 0;
+        cpu_state.vbr = c.vbr;
+        cpu_state.pc = 0x404;
+        CpuCore::take_interrupt(c.level);
+        EXPECT_EQ(cpu_state.pc, label(c.handler));
+        EXPECT_EQ(stacked(2, 4), 0x404u);
+        EXPECT_EQ(stacked(6, 2), (24 + c.level) << 2);
+        EXPECT_EQ(cpu_state.interrupt_cycles, 30);
+        EXPECT_EQ(cpu_state.interrupt_mask, c.level << 8);
+        EXPECT_EQ(cpu_state.pending_interrupt, 0u);
+    }
 }
 
 TEST_F(Exceptions, InterruptWithMasterSetLeavesTwoFrames) {

@@ -43,9 +43,14 @@ TEST_F(MultiplyDivide, CornerCases) {
         {"muls_w", 0xABCD0003, 0x12340002, untouched, 0x0F, 6, untouched, 0x00},  // upper words ignored
         {"mulu_w", 0, 0x1234FFFF, untouched, 0x10, 0, untouched, 0x14},
         {"muls_w", 0x0000FFFF, 0x00000001, untouched, 0x00, 0xFFFFFFFF, untouched, 0x08},
+        // N is bit 31 of the product, where bit 23 differs.
+        {"muls_w", 0x0000F000, 0x00001000, untouched, 0x10, 0xFF000000, untouched, 0x18},
+        {"mulu_w", 0x00008000, 0x00000100, untouched, 0x0F, 0x00800000, untouched, 0x00},
         // DIVU.W and DIVS.W: overflow sets V and keeps the register, N, Z and C.
         {"divu_w", 1, 0x00010000, untouched, 0x0D, 0x00010000, untouched, 0x0F},
         {"divu_w", 1, 0x00010000, untouched, 0x10, 0x00010000, untouched, 0x12},
+        {"divu_w", 3, 0x00030000, untouched, 0x08, 0x00030000, untouched, 0x0A},  // 0x10000 again
+        {"divu_w", 3, 0x0002FFFD, untouched, 0x07, 0x0000FFFF, untouched, 0x08},  // 0xFFFF fits
         {"divu_w", 0x0000FFFF, 0xFFFFFFFF, untouched, 0x00, 0xFFFFFFFF, untouched, 0x02},
         {"divu_w", 7, 100, untouched, 0x0F, 0x0002000E, untouched, 0x00},
         {"divu_w", 0x12340007, 100, untouched, 0x00, 0x0002000E, untouched, 0x00},  // divisor is the low word
@@ -55,6 +60,7 @@ TEST_F(MultiplyDivide, CornerCases) {
         {"divs_w", 0x0000FFFF, 0x80000000, untouched, 0x00, 0x80000000, untouched, 0x02},
         {"divs_w", 1, 0x80000000, untouched, 0x05, 0x80000000, untouched, 0x07},
         {"divs_w", 1, 0xFFFF8000, untouched, 0x00, 0x00008000, untouched, 0x08},  // -32768 fits
+        {"divs_w", 0x0000FFFE, 0x00010001, untouched, 0x17, 0x00018000, untouched, 0x18},  // so does 65537 / -2
         {"divs_w", 1, 0x00008000, untouched, 0x00, 0x00008000, untouched, 0x02},  // 32768 does not
         {"divs_w", 0x0000FFFE, 0x00010000, untouched, 0x00, 0x00008000, untouched, 0x08},
         // MULU.L and MULS.L with a 32-bit product: V when it does not fit.
@@ -80,15 +86,18 @@ TEST_F(MultiplyDivide, CornerCases) {
         {"divsl_l", 1, 0x80000000, untouched, 0x00, 0x80000000, 0, 0x08},
         {"divs_l", 0xFFFFFFFF, 0x80000000, untouched, 0x0D, 0x80000000, untouched, 0x0F},
         {"divs_l", 0x80000000, 0x80000000, untouched, 0x00, 1, untouched, 0x00},
+        {"divs_l", 0xFFFFFFF9, 0xFFFFFF9C, untouched, 0x0F, 14, untouched, 0x00},  // -100 / -7: Dq sign-extends
         {"divs_l_64", 0xFFFFFFFF, 0x80000000, 0, 0x00, 0x80000000, 0, 0x08},  // a quotient of -2^31 fits
         {"divs_l_64", 1, 0x80000000, 0, 0x00, 0x80000000, 0, 0x02},           // +2^31 does not
         {"divs_l_64", 0xFFFFFFFE, 0, 1, 0x00, 0x80000000, 0, 0x08},
+        {"divs_l_64", 2, 0, 0xFFFFFFFF, 0x00, 0x80000000, 0, 0x08},  // -2^32 / 2
         {"divs_l_64", 0xFFFFFFFF, 0, 0x80000000, 0x05, 0, 0x80000000, 0x07},  // -2^63 / -1
         {"divs_l_64", 0x80000000, 0, 0x80000000, 0x00, 0, 0x80000000, 0x02},  // -2^63 / -2^31
         {"divs_l_64", 0x80000000, 0xFFFFFFFF, 0x7FFFFFFF, 0x00, 0xFFFFFFFF, 0x7FFFFFFF, 0x02},
         {"divs_l_64", 2, 0xFFFFFFF9, 0xFFFFFFFF, 0x00, 0xFFFFFFFD, 0xFFFFFFFF, 0x08},  // -7 / 2
         {"divu_l_64", 5, 0, 5, 0x00, 0, 5, 0x02},  // high half equal to the divisor
         {"divu_l_64", 5, 0xFFFFFFFF, 4, 0x00, 0xFFFFFFFF, 4, 0x08},
+        {"divu_l_64", 3, 2, 3, 0x04, 2, 3, 0x06},  // 2^32 remainder 2 does not fit
         {"divu_l_64", 3, 10, 0, 0x13, 3, 1, 0x10},
     };
     for (const Case& c : cases) {

@@ -72,6 +72,66 @@ TEST_F(ProgramFlowTest, ConditionalBranchesTakeExactlyWhenTheirConditionHolds) {
     }
 }
 
+// The tests above set the flags directly, which leaves each flag word holding its one bit. Real
+// instructions leave more there (a byte sum's carry above bit 7, a long's whole top byte, ...),
+// and every condition must still read only the bit that counts.
+TEST_F(ProgramFlowTest, ConditionsHoldOnTheFlagsRealInstructionsLeave) {
+    struct Setter {
+        const char* label;
+        uint32_t d1, d2;
+        uint32_t ccr;  // what the instruction leaves, X set before
+    };
+    // Beside each, the result in D1.
+    const Setter setters[] = {
+        {"set_add_byte", 0x01, 0x01, 0},                                  // 2
+        {"set_add_byte", 0x80, 0x80, CCR_X | CCR_Z | CCR_V | CCR_C},      // 0x100: zero byte, carry out
+        {"set_sub_byte", 0x00, 0x01, CCR_X | CCR_N | CCR_C},              // 0xFF
+        {"set_add_long", 0x01000000, 0x01000000, 0},                      // 0x02000000
+        {"set_add_long", 0x7FFFFFFF, 0x00000001, CCR_N | CCR_V},          // 0x80000000
+        {"set_add_long", 0xFFFFFFFF, 0x00000001, CCR_X | CCR_Z | CCR_C},  // 0
+        {"set_move_long", 0, 0x01000000, CCR_X},
+        {"set_compare_word", 0x8000, 0x0001, CCR_X | CCR_V},  // 0x7FFF
+    };
+    for (const Setter& setter : setters) {
+        const auto set_flags = [&] {
+            cpu_state.d(1) = setter.d1;
+            cpu_state.d(2) = setter.d2;
+            CpuCore::set_ccr(0x1F);
+            program.step(setter.label);
+            EXPECT_EQ(AssembledProgram::ccr(), setter.ccr);
+        };
+        for (int code = 0; code < 16; ++code) {
+            const std::string& name = condition_names[code];
+            SCOPED_TRACE(testing::Message() << name << " after " << setter.label << std::hex << " " << setter.d1 << ","
+                                            << setter.d2);
+            const bool holds = condition_true(code, setter.ccr);
+            if (code >= 2) {  // 0 and 1 are BRA and BSR
+                set_flags();
+                program.step("byte_" + name);
+                EXPECT_EQ(cpu_state.pc, holds ? program.label("branch_target") : program.label("byte_" + name) + 2);
+            }
+            set_flags();
+            cpu_state.d(3) = 0;
+            program.step("s_" + name);
+            EXPECT_EQ(cpu_state.d(3), holds ? 0xFFu : 0u);
+            set_flags();
+            cpu_state.d(0) = 1;
+            program.step("db_" + name);
+            EXPECT_EQ(cpu_state.pc, holds ? program.label("db_" + name) + 4 : program.label("db_target"));
+            set_flags();
+            cpu_state.a(7) = stack_top;
+            program.step("trap_" + name);
+            EXPECT_EQ(cpu_state.pc, holds ? program.label("trap_handler") : program.label("trap_" + name) + 2);
+        }
+        SCOPED_TRACE(testing::Message() << "trapv after " << setter.label);
+        set_flags();
+        cpu_state.a(7) = stack_top;
+        program.step("trap_on_overflow");
+        const uint32_t next = program.label("trap_on_overflow") + 2;
+        EXPECT_EQ(cpu_state.pc, setter.ccr & CCR_V ? program.label("trap_handler") : next);
+    }
+}
+
 TEST_F(ProgramFlowTest, NotTakenBranchesSkipTheirDisplacementUnread) {
     // The opcode is the last word of RAM, so reading a displacement would be a bus error.
     constexpr uint32_t last_word = CpuTestMachine::ram_base + CpuTestMachine::ram_size - 2;
@@ -122,12 +182,20 @@ TEST_F(ProgramFlowTest, OnlyBraAndJmpToThemselvesEndTheSlice) {
         EXPECT_EQ(program.machine.run(500), 510);
         EXPECT_EQ(cpu_state.pc, program.label(label));
     }
+    // Reached after other instructions of the slice, the idle loop ends it just the same.
+    cpu_state.pc = program.label("idle_entry");
+    EXPECT_EQ(program.machine.run(1000), 1010);
+    EXPECT_EQ(cpu_state.pc, program.label("self_bra_byte"));
     cpu_state.a(0) = program.label("self_jmp");
     cpu_state.pc = program.label("self_jmp");
     EXPECT_EQ(program.machine.run(1000), 1004);
     EXPECT_EQ(cpu_state.pc, program.label("self_jmp"));
 
-    // A BNE and a JSR onto themselves run on until the slice is used up.
+    // A BNE and a JSR onto themselves run on until the slice is used up, and so does a loop
+    // closed by a BRA to an earlier instruction (a NOP and the BRA, 12 cycles a pass).
+    cpu_state.pc = program.label("branch_target");
+    EXPECT_EQ(program.machine.run(100), 9 * 12);
+    EXPECT_EQ(cpu_state.pc, program.label("branch_target"));
     CpuCore::set_ccr(0);
     cpu_state.pc = program.label("self_bne");
     EXPECT_EQ(program.machine.run(100), 17 * 6);

@@ -15,7 +15,7 @@ uint32_t label(const std::string& name) { return CpuTestMachine::label(program, 
 // The fixture's vector table sends vector v to 0x8000 + 16 v.
 constexpr uint32_t handler_of(uint32_t vector) { return 0x8000 + 16 * vector; }
 
-enum Model { M68000 = 1, M68010 = 2, M68020 = 4 };
+enum Model { M68000 = 1, M68010 = 2, M68EC020 = 3, M68020 = 4 };
 
 class SystemControl : public testing::Test {
 protected:
@@ -292,7 +292,8 @@ struct ReturnCase {
 
 TEST_F(SystemControl, ReturnFromTheAcceptedFrames) {
     const ReturnCase cases[] = {
-        {M68020, 0x0000, 8, 20}, {M68020, 0x2018, 12, 20}, {M68010, 0x0010, 8, 24}, {M68000, 0x4000, 6, 20}};
+        {M68020, 0x0000, 8, 20}, {M68020, 0x2018, 12, 20}, {M68EC020, 0x2014, 12, 20},
+        {M68010, 0x0010, 8, 24}, {M68000, 0x4000, 6, 20}};
     for (const ReturnCase& c : cases) {
         SCOPED_TRACE(c.format_word);
         start(c.model);
