@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// What a window showed at one moment, top row first, one 0xRRGGBB value per pixel.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// A rectangle of pixels, right and bottom one past.
+struct PixelRect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// The pixels of a rectangle that pass a test: how many, and their centre.
+struct PixelCount {
+    int count = 0;
+    double centre_x = 0;
+    double centre_y = 0;
+};
+
+template <class Test>
+PixelCount count_pixels(const Screenshot& shot, const PixelRect& rect, Test test) {
+    PixelCount result;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (!test(shot.at(x, y))) continue;
+            ++result.count;
+            result.centre_x += x;
+            result.centre_y += y;
+        }
+    }
+    if (result.count > 0) {
+        result.centre_x /= result.count;
+        result.centre_y /= result.count;
+    }
+    return result;
+}
+
+// Each channel within `tolerance` of the colour's.
+inline bool near_colour(uint32_t pixel, uint32_t colour, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+        if (difference > tolerance || difference < -tolerance) return false;
+    }
+    return true;
+}

@@ -1,0 +1,222 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/test_drive/game_layout.h"
+#include "tests/support/romset/scoped_working_directory.h"
+#include "tests/support/romset/temporary_folder.h"
+#include "tests/support/sound_rom/synthetic_sound_rom.h"
+#include "tests/support/test_drive/test_drive_rom_set.h"
+#include "tests/test_drive/program_player.h"
+#include "tests/test_drive/screen_text.h"
+#include "tests/test_drive/tone.h"
+
+namespace {
+
+// The default settings' output rate.
+constexpr int output_rate = 44100;
+
+// Where the two views lie on the screen.
+constexpr PixelRect cube_view{CUBE_VIEW_CENTRE_X - VIEW_HALF_WIDTH, VIEW_CENTRE_Y - VIEW_HALF_HEIGHT,
+                              CUBE_VIEW_CENTRE_X + VIEW_HALF_WIDTH, VIEW_CENTRE_Y + VIEW_HALF_HEIGHT};
+constexpr PixelRect strip_view{STRIP_VIEW_CENTRE_X - VIEW_HALF_WIDTH, VIEW_CENTRE_Y - VIEW_HALF_HEIGHT,
+                               STRIP_VIEW_CENTRE_X + VIEW_HALF_WIDTH, VIEW_CENTRE_Y + VIEW_HALF_HEIGHT};
+
+// A display-list unit is 0.002 of a world unit; the board's fog ends at 1800 / density - 100
+// world units and starts 100 behind the eye, and the strip stands at one depth.
+uint32_t fogged(uint32_t colour) {
+    const double density = FOG_DENSITY / 255.0;
+    const double end = 1800 / density - 100;
+    const double start = -100;
+    const double depth = STRIP_DISTANCE * 0.002;
+    const double kept = (end - depth) / (end - start);
+    uint32_t result = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double texel = (colour >> shift) & 0xFF;
+        const double fog = (FOG_COLOUR >> shift) & 0xFF;
+        result |= static_cast<uint32_t>(std::lround(texel * kept + fog * (1 - kept))) << shift;
+    }
+    return result;
+}
+
+// What the board plays for a note of the sine sample: the sequencer's pitch step for the note
+// (2^(1/12) a semitone from 40.3), the mixer's phase step at the output rate (9216000 / rate,
+// truncated), a phase of 1/65536 sample per unit, one cycle per `sine_length` samples.
+double note_frequency(int note, int rate) {
+    const double pitch = std::trunc(40.316858400810794 * std::pow(1.0594630943592953, note));
+    const int mixer_step = static_cast<int>(9216000 * (1.0f / static_cast<float>(rate)));
+    const double increment = std::floor(pitch * mixer_step / 32);
+    return increment / 65536 * rate / SyntheticSoundRom::sine_length;
+}
+
+// The game's frame counter, the frame the picture shows.
+long shown_frame(const Screenshot& shot) { return read_counter(shot, FRAME_ROW, FRAME_COLUMN, FRAME_LABEL); }
+long shown_high_score(const Screenshot& shot) {
+    return read_counter(shot, HIGH_SCORE_ROW, HIGH_SCORE_COLUMN, HIGH_SCORE_LABEL);
+}
+long shown_score(const Screenshot& shot) { return read_counter(shot, SCORE_ROW, SCORE_COLUMN, SCORE_LABEL); }
+
+PixelCount cube_pixels(const Screenshot& shot) {
+    return count_pixels(shot, cube_view, [](uint32_t pixel) {
+        return near_colour(pixel, CUBE_FIRST_COLOUR, 4) || near_colour(pixel, CUBE_SECOND_COLOUR, 4);
+    });
+}
+PixelCount strip_pixels(const Screenshot& shot) {
+    return count_pixels(shot, strip_view, [](uint32_t pixel) {
+        return near_colour(pixel, fogged(STRIP_FIRST_COLOUR), 4) || near_colour(pixel, fogged(STRIP_SECOND_COLOUR), 4);
+    });
+}
+
+int changed_pixels(const Screenshot& before, const Screenshot& after, const PixelRect& view) {
+    int changed = 0;
+    for (int y = view.top; y < view.bottom; ++y) {
+        for (int x = view.left; x < view.right; ++x) changed += before.at(x, y) != after.at(x, y);
+    }
+    return changed;
+}
+
+// A working folder with the board's set and nothing else, as a player's first start finds it;
+// the sound goes to a file.
+class TestDriveGame : public testing::TestWithParam<const TestDriveBoard*> {
+protected:
+    void SetUp() override {
+        if (ProgramPlayer::application() == nullptr) GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+        ASSERT_TRUE(x.usable()) << "the X display has no XTest";
+        test_drive_rom_set(board()).write_folder(folder.path());
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", audio_file().c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+
+    const TestDriveBoard& board() const { return *GetParam(); }
+    std::filesystem::path audio_file() const { return folder.path() / "audio.raw"; }
+
+    // The picture once it shows the game's frame `frame` or a later one.
+    static Screenshot frame_from(ProgramPlayer& player, long frame) {
+        Screenshot shot;
+        const bool shown = ProgramPlayer::wait_until([&] {
+            shot = player.picture();
+            return shown_frame(shot) >= frame;
+        });
+        EXPECT_TRUE(shown) << "the game's frame " << frame << " never showed";
+        return shot;
+    }
+
+    TemporaryFolder folder;
+    ScopedWorkingDirectory working_directory{folder.path()};
+    XSession x;
+};
+
+TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
+    ProgramPlayer program(x);
+    long final_high_score = -1;
+    const int first_result = program.run([&](ProgramPlayer& player) {
+        ASSERT_TRUE(player.choose_game(board().system_index));
+
+        const Screenshot start = frame_from(player, 1);
+        EXPECT_EQ(read_text(start, TITLE_ROW, TITLE_COLUMN, sizeof TITLE_TEXT - 1), TITLE_TEXT);
+        EXPECT_EQ(shown_score(start), 0);
+        EXPECT_EQ(shown_high_score(start), 0);
+        // The cube, with its checker of two colours and no fog, in the middle of the left view.
+        const PixelCount cube = cube_pixels(start);
+        const PixelCount first_colour = count_pixels(start, cube_view, [](uint32_t p) { return near_colour(p, CUBE_FIRST_COLOUR, 4); });
+        EXPECT_GT(cube.count, 3000);
+        EXPECT_GT(first_colour.count, cube.count / 4);
+        EXPECT_LT(first_colour.count, 3 * cube.count / 4);
+        EXPECT_NEAR(cube.centre_x, CUBE_VIEW_CENTRE_X, 12);
+        EXPECT_NEAR(cube.centre_y, VIEW_CENTRE_Y, 12);
+        EXPECT_EQ(count_pixels(start, cube_view, [](uint32_t p) { return (p & 0xFF) > 8; }).count, 0) << "fog on the cube";
+        // The strip, both of its colours blended with the fog as far as its depth says, in the
+        // middle of the right view; none of it shows unfogged.
+        const PixelCount strip = strip_pixels(start);
+        const PixelCount fogged_first = count_pixels(start, strip_view, [](uint32_t p) { return near_colour(p, fogged(STRIP_FIRST_COLOUR), 4); });
+        EXPECT_GT(strip.count, 3000);
+        EXPECT_GT(fogged_first.count, strip.count / 4);
+        EXPECT_LT(fogged_first.count, 3 * strip.count / 4);
+        EXPECT_NEAR(strip.centre_x, STRIP_VIEW_CENTRE_X, 12);
+        EXPECT_NEAR(strip.centre_y, VIEW_CENTRE_Y, 12);
+        EXPECT_EQ(count_pixels(start, strip_view, [](uint32_t p) { return near_colour(p, STRIP_FIRST_COLOUR, 16); }).count, 0);
+
+        // Both turn as the frames go by.
+        const Screenshot later = frame_from(player, shown_frame(start) + 8);
+        EXPECT_GT(changed_pixels(start, later, cube_view), 500);
+        EXPECT_GT(changed_pixels(start, later, strip_view), 500);
+
+        // Full right lock moves both models to the right by 0.4 of a view's half width.
+        const double shift = static_cast<double>(STEERING_LOCK) / CUBE_DISTANCE * VIEW_HALF_WIDTH;
+        player.x.press_key(XK_Right);
+        const Screenshot steered = frame_from(player, shown_frame(later) + 4);
+        player.x.release_key(XK_Right);
+        EXPECT_NEAR(cube_pixels(steered).centre_x, CUBE_VIEW_CENTRE_X + shift, 12);
+        EXPECT_NEAR(strip_pixels(steered).centre_x, STRIP_VIEW_CENTRE_X + shift, 12);
+
+        // A coin plays the jingle; the gas pedal scores.
+        player.x.press_key(XK_1);
+        player.x.press_key(XK_c);
+        const Screenshot driving = frame_from(player, shown_frame(steered) + 30);
+        player.x.release_key(XK_1);
+        player.x.release_key(XK_c);
+        const Screenshot parked = frame_from(player, shown_frame(driving) + 100);
+        const long score = shown_score(parked);
+        EXPECT_GT(score, 0);
+        EXPECT_EQ(shown_high_score(parked), score);
+        final_high_score = score;
+        // Every third drawn frame brings the frame interrupt, every third handshake the board's
+        // answer.
+        const long frames = shown_frame(parked);
+        for (const int column : {FRAME_INTERRUPTS_COLUMN, GEOMETRY_ANSWERS_COLUMN}) {
+            const char* label = column == FRAME_INTERRUPTS_COLUMN ? FRAME_INTERRUPTS_LABEL : GEOMETRY_ANSWERS_LABEL;
+            const long interrupts = read_counter(parked, INTERRUPTS_ROW, column, label);
+            EXPECT_GT(interrupts, frames / 4) << label;
+            EXPECT_LT(interrupts, frames / 2) << label;
+        }
+        EXPECT_TRUE(player.exit_program());
+    });
+    EXPECT_EQ(first_result, 0);
+
+    // The jingle, alone: one note for its length, at the note's pitch.
+    const std::vector<SoundingStretch> sound = sounding_stretches(read_left_channel(audio_file()), output_rate);
+    ASSERT_EQ(sound.size(), 1u);
+    EXPECT_NEAR(sound[0].seconds, COIN_NOTE_TICKS * SONG_TEMPO / 7680.0, 0.05);
+    EXPECT_NEAR(sound[0].frequency, note_frequency(COIN_NOTE, output_rate), note_frequency(COIN_NOTE, output_rate) / 100);
+
+    // The record in the EEPROM file.
+    std::ifstream eeprom(board().eeprom_file, std::ios::binary);
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(eeprom), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(image.size(), 8192u);
+    const auto long_at = [&](int offset) {
+        return static_cast<uint32_t>(image[offset] << 24 | image[offset + 1] << 16 | image[offset + 2] << 8 | image[offset + 3]);
+    };
+    EXPECT_EQ(long_at(RECORD_MARK_OFFSET), static_cast<uint32_t>(RECORD_MARK));
+    EXPECT_EQ(long_at(RECORD_SCORE_OFFSET), static_cast<uint32_t>(final_high_score));
+    EXPECT_EQ(long_at(RECORD_CHECK_OFFSET), static_cast<uint32_t>(RECORD_CHECK(long_at(RECORD_SCORE_OFFSET))));
+
+    // The next start reads it back.
+    const int second_result = program.run([&](ProgramPlayer& player) {
+        ASSERT_TRUE(player.choose_game(board().system_index));
+        const Screenshot start = frame_from(player, 1);
+        EXPECT_EQ(shown_high_score(start), final_high_score);
+        EXPECT_EQ(shown_score(start), 0);
+        EXPECT_TRUE(player.exit_program());
+    });
+    EXPECT_EQ(second_result, 0);
+}
+
+std::string board_name(const testing::TestParamInfo<const TestDriveBoard*>& info) { return info.param->name; }
+
+INSTANTIATE_TEST_SUITE_P(Boards, TestDriveGame,
+                         testing::Values(&test_drive_boards[0], &test_drive_boards[1], &test_drive_boards[2]),
+                         board_name);
+
+}  // namespace
