@@ -112,4 +112,4 @@ constexpr auto rows = std::to_array<DecoderRow>({
 
 }  // namespace
 
-std::span<const DecoderRow> arithmetic_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::arithmetic_rows() { return rows; }

@@ -66,4 +66,4 @@ constexpr auto rows = std::to_array<DecoderRow>({
 
 }  // namespace
 
-std::span<const DecoderRow> bit_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::bit_rows() { return rows; }

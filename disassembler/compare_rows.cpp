@@ -98,4 +98,4 @@ constexpr auto rows = std::to_array<DecoderRow>({
 
 }  // namespace
 
-std::span<const DecoderRow> compare_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::compare_rows() { return rows; }

@@ -122,4 +122,4 @@ constexpr auto rows = std::to_array<DecoderRow>({
 
 }  // namespace
 
-std::span<const DecoderRow> coprocessor_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::coprocessor_rows() { return rows; }

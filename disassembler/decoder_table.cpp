@@ -11,6 +11,7 @@ const DecoderTable& DecoderTable::instance() {
 }
 
 DecoderTable::DecoderTable() {
+    using namespace DecoderRows;
     for (const auto group : {arithmetic_rows(), compare_rows(), logical_rows(), shift_rows(), bit_rows(), move_rows(),
                              program_flow_rows(), coprocessor_rows()})
         all_rows.insert(all_rows.end(), group.begin(), group.end());

@@ -55,4 +55,4 @@ constexpr auto rows = std::to_array<DecoderRow>({
 
 }  // namespace
 
-std::span<const DecoderRow> logical_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::logical_rows() { return rows; }

@@ -170,4 +170,4 @@ constexpr auto rows = std::to_array<DecoderRow>({
 
 }  // namespace
 
-std::span<const DecoderRow> move_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::move_rows() { return rows; }

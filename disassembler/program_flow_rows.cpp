@@ -134,4 +134,4 @@ constexpr auto rows = std::to_array<DecoderRow>({
 
 }  // namespace
 
-std::span<const DecoderRow> program_flow_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::program_flow_rows() { return rows; }

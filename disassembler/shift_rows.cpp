@@ -57,4 +57,4 @@ constexpr auto rows = make_rows(std::make_index_sequence<48>(), std::make_index_
 
 }  // namespace
 
-std::span<const DecoderRow> shift_rows() { return rows; }
+std::span<const DecoderRow> DecoderRows::shift_rows() { return rows; }
