@@ -10,20 +10,22 @@
 
 namespace {
 
+// The shaders' switches come as constants ahead of their text (see `switch_lines`), so that each
+// program holds only the paths its draws take: the software renderer runs every path of a shader
+// for every pixel, chosen or not.
+
 // Both vertex formats are 32 bytes with their colours and texel pair at the same offsets; the
 // first 16 bytes are x, y, z and either the reciprocal w or an unused word.
-constexpr const char* vertex_source = R"(#version 330 core
+constexpr const char* vertex_source = R"(
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 diffuse_bytes;
 layout(location = 2) in vec4 specular_bytes;
 layout(location = 3) in vec2 texel;
 
-uniform bool pretransformed;
 uniform mat4 world_view;
 uniform mat4 projection;
 uniform vec2 target_size;
 uniform vec2 centre_offset;
-uniform bool fog_linear;
 uniform float fog_start;
 uniform float fog_end;
 
@@ -65,23 +67,14 @@ void main() {
 // Stage 0 only: the later stages are off. Its current colour is the diffuse colour, so
 // "current" and "diffuse" name the same argument. A disabled colour op turns the stage off,
 // alpha too, and the diffuse colour passes through.
-constexpr const char* fragment_source = R"(#version 330 core
+constexpr const char* fragment_source = R"(
 in vec4 diffuse;
 in vec4 specular;
 in vec2 uv;
 in float fog;
 
-uniform bool fog_enable;
 uniform vec3 fog_color;
-uniform bool specular_enable;
 uniform sampler2D stage_texture;
-uniform bool textured;
-uniform int color_op;
-uniform int color_arg1;
-uniform int color_arg2;
-uniform int alpha_op;
-uniform int alpha_arg1;
-uniform int alpha_arg2;
 
 out vec4 colour;
 
@@ -139,9 +132,10 @@ std::string shader_log(QOpenGLFunctions_3_3_Core& gl, GLuint shader) {
     return text;
 }
 
-GLuint compiled(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* source) {
+GLuint compiled(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const std::string& source) {
     const GLuint shader = gl.glCreateShader(kind);
-    gl.glShaderSource(shader, 1, &source, nullptr);
+    const char* text = source.c_str();
+    gl.glShaderSource(shader, 1, &text, nullptr);
     gl.glCompileShader(shader);
     GLint ok = GL_FALSE;
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -153,43 +147,54 @@ GLuint compiled(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* source) 
     return shader;
 }
 
+std::string constant(const char* name, bool value) {
+    return std::string("const bool ") + name + (value ? " = true;\n" : " = false;\n");
+}
+
+std::string constant(const char* name, GLint value) {
+    return std::string("const int ") + name + " = " + std::to_string(value) + ";\n";
+}
+
 void upload_matrix(QOpenGLFunctions_3_3_Core& gl, GLint location, const Matrix& matrix) {
     gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m[0].data());
 }
 
 }  // namespace
 
+FixedFunctionProgram::Switches FixedFunctionProgram::switches_of(const Inputs& inputs) {
+    return {inputs.pretransformed, inputs.fog_linear,  inputs.fog_enable, inputs.specular_enable,
+            inputs.texture != 0,   inputs.color_op,    inputs.color_arg1, inputs.color_arg2,
+            inputs.alpha_op,       inputs.alpha_arg1,  inputs.alpha_arg2};
+}
+
+std::string FixedFunctionProgram::switch_lines(const Switches& switches, GLenum kind) {
+    std::string lines = "#version 330 core\n";
+    if (kind == GL_VERTEX_SHADER) {
+        lines += constant("pretransformed", switches.pretransformed);
+        lines += constant("fog_linear", switches.fog_linear);
+        return lines;
+    }
+    lines += constant("fog_enable", switches.fog_enable);
+    lines += constant("specular_enable", switches.specular_enable);
+    lines += constant("textured", switches.textured);
+    lines += constant("color_op", switches.color_op);
+    lines += constant("color_arg1", switches.color_arg1);
+    lines += constant("color_arg2", switches.color_arg2);
+    lines += constant("alpha_op", switches.alpha_op);
+    lines += constant("alpha_arg1", switches.alpha_arg1);
+    lines += constant("alpha_arg2", switches.alpha_arg2);
+    return lines;
+}
+
 std::unique_ptr<FixedFunctionProgram> FixedFunctionProgram::create(QOpenGLFunctions_3_3_Core& gl) {
     std::unique_ptr<FixedFunctionProgram> result(new FixedFunctionProgram(gl));
-    if (!result->build()) return nullptr;
+    // The shaders are built now for the draws' usual switches, so that a context whose driver
+    // cannot build them is refused when it is made.
+    if (!result->build() || result->variant(switches_of(Inputs{})) == nullptr) return nullptr;
     return result;
 }
 
 bool FixedFunctionProgram::build() {
-    const GLuint vertex_shader = compiled(gl, GL_VERTEX_SHADER, vertex_source);
-    const GLuint fragment_shader = compiled(gl, GL_FRAGMENT_SHADER, fragment_source);
-    if (vertex_shader == 0 || fragment_shader == 0) return false;
-    program = gl.glCreateProgram();
-    gl.glAttachShader(program, vertex_shader);
-    gl.glAttachShader(program, fragment_shader);
-    gl.glLinkProgram(program);
-    gl.glDeleteShader(vertex_shader);
-    gl.glDeleteShader(fragment_shader);
-    GLint linked = GL_FALSE;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        debug_output("shaders do not link.\n");
-        return false;
-    }
-    auto location = [this](const char* name) { return gl.glGetUniformLocation(program, name); };
-    uniforms = {location("pretransformed"), location("world_view"), location("projection"),
-                location("target_size"),    location("centre_offset"), location("fog_enable"),
-                location("fog_linear"),     location("fog_start"),  location("fog_end"),
-                location("fog_color"),      location("specular_enable"), location("textured"),
-                location("color_op"),       location("color_arg1"), location("color_arg2"),
-                location("alpha_op"),       location("alpha_arg1"), location("alpha_arg2")};
-    gl.glUseProgram(program);
-    gl.glUniform1i(location("stage_texture"), 0);
     // The sampler keeps OpenGL's repeat wrapping, which is Direct3D's default address mode.
     gl.glGenSamplers(1, &sampler);
 
@@ -209,31 +214,63 @@ bool FixedFunctionProgram::build() {
     return gl.glGetError() == GL_NO_ERROR;
 }
 
-void FixedFunctionProgram::use(const Inputs& inputs) {
+const FixedFunctionProgram::Variant* FixedFunctionProgram::variant(const Switches& switches) {
+    // A frame uses a handful of combinations, and draws of one kind come in runs.
+    if (last_variant != nullptr && last_variant->switches == switches) return last_variant;
+    for (const Variant& known : variants) {
+        if (known.switches == switches) return last_variant = &known;
+    }
+    const GLuint vertex_shader = compiled(gl, GL_VERTEX_SHADER, switch_lines(switches, GL_VERTEX_SHADER) + vertex_source);
+    const GLuint fragment_shader =
+        compiled(gl, GL_FRAGMENT_SHADER, switch_lines(switches, GL_FRAGMENT_SHADER) + fragment_source);
+    if (vertex_shader == 0 || fragment_shader == 0) {
+        if (vertex_shader != 0) gl.glDeleteShader(vertex_shader);
+        if (fragment_shader != 0) gl.glDeleteShader(fragment_shader);
+        return nullptr;
+    }
+    const GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vertex_shader);
+    gl.glAttachShader(program, fragment_shader);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vertex_shader);
+    gl.glDeleteShader(fragment_shader);
+    GLint linked = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        debug_output("shaders do not link.\n");
+        gl.glDeleteProgram(program);
+        return nullptr;
+    }
+    auto location = [this, program](const char* name) { return gl.glGetUniformLocation(program, name); };
+    const Uniforms uniforms{location("world_view"),  location("projection"), location("target_size"),
+                            location("centre_offset"), location("fog_start"), location("fog_end"),
+                            location("fog_color")};
     gl.glUseProgram(program);
-    gl.glUniform1i(uniforms.pretransformed, inputs.pretransformed);
+    gl.glUniform1i(location("stage_texture"), 0);
+    variants.push_back({switches, program, uniforms});
+    // The list only grows, but a push may move its elements.
+    last_variant = nullptr;
+    return &variants.back();
+}
+
+bool FixedFunctionProgram::use(const Inputs& inputs) {
+    const Variant* chosen = variant(switches_of(inputs));
+    if (chosen == nullptr) return false;
+    const Uniforms& uniforms = chosen->uniforms;
+    gl.glUseProgram(chosen->program);
     upload_matrix(gl, uniforms.world_view, inputs.world_view);
     upload_matrix(gl, uniforms.projection, inputs.projection);
     gl.glUniform2f(uniforms.target_size, inputs.target_size[0], inputs.target_size[1]);
     gl.glUniform2f(uniforms.centre_offset, inputs.centre_offset[0], inputs.centre_offset[1]);
-    gl.glUniform1i(uniforms.fog_enable, inputs.fog_enable);
-    gl.glUniform1i(uniforms.fog_linear, inputs.fog_linear);
     gl.glUniform1f(uniforms.fog_start, inputs.fog_start);
     gl.glUniform1f(uniforms.fog_end, inputs.fog_end);
     gl.glUniform3f(uniforms.fog_color, inputs.fog_color[0], inputs.fog_color[1], inputs.fog_color[2]);
-    gl.glUniform1i(uniforms.specular_enable, inputs.specular_enable);
-    gl.glUniform1i(uniforms.textured, inputs.texture != 0);
-    gl.glUniform1i(uniforms.color_op, inputs.color_op);
-    gl.glUniform1i(uniforms.color_arg1, inputs.color_arg1);
-    gl.glUniform1i(uniforms.color_arg2, inputs.color_arg2);
-    gl.glUniform1i(uniforms.alpha_op, inputs.alpha_op);
-    gl.glUniform1i(uniforms.alpha_arg1, inputs.alpha_arg1);
-    gl.glUniform1i(uniforms.alpha_arg2, inputs.alpha_arg2);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, inputs.texture);
     gl.glBindSampler(0, sampler);
     gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, inputs.min_filter);
     gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, inputs.mag_filter);
+    return true;
 }
 
 void FixedFunctionProgram::draw(PrimitiveType type, const VertexStream& vertices,

@@ -10,11 +10,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 class QOpenGLFunctions_3_3_Core;
 
 // The shader pair that does what the fixed-function pipeline did for the states in use, with the
-// vertex buffers it draws from.
+// vertex buffers it draws from. The pair is built as a program of its own for each combination
+// of switches the draws use (see `Switches`), on first use.
 class FixedFunctionProgram {
 public:
     // What one draw needs besides its vertices, worked out from the device's states.
@@ -48,41 +51,58 @@ public:
     // Null when the shaders do not build (the compiler's log goes to the debug output).
     static std::unique_ptr<FixedFunctionProgram> create(QOpenGLFunctions_3_3_Core& gl);
 
-    void use(const Inputs& inputs);
+    // False when the program for these inputs does not build.
+    bool use(const Inputs& inputs);
     void draw(PrimitiveType type, const VertexStream& vertices, std::optional<std::span<const uint16_t>> indices);
 
 private:
-    struct Uniforms {
-        GLint pretransformed;
-        GLint world_view;
-        GLint projection;
-        GLint target_size;
-        GLint centre_offset;
-        GLint fog_enable;
-        GLint fog_linear;
-        GLint fog_start;
-        GLint fog_end;
-        GLint fog_color;
-        GLint specular_enable;
-        GLint textured;
+    // What decides which paths of the shaders a draw takes; each combination is its own program.
+    struct Switches {
+        bool pretransformed;
+        bool fog_linear;
+        bool fog_enable;
+        bool specular_enable;
+        bool textured;
         GLint color_op;
         GLint color_arg1;
         GLint color_arg2;
         GLint alpha_op;
         GLint alpha_arg1;
         GLint alpha_arg2;
+        friend bool operator==(const Switches&, const Switches&) = default;
+    };
+    struct Uniforms {
+        GLint world_view;
+        GLint projection;
+        GLint target_size;
+        GLint centre_offset;
+        GLint fog_start;
+        GLint fog_end;
+        GLint fog_color;
+    };
+    struct Variant {
+        Switches switches;
+        GLuint program;
+        Uniforms uniforms;
     };
 
+    static Switches switches_of(const Inputs& inputs);
+    // The shader text's first lines for a combination: the version and the switches as constants.
+    static std::string switch_lines(const Switches& switches, GLenum kind);
+
     explicit FixedFunctionProgram(QOpenGLFunctions_3_3_Core& functions) : gl(functions) {}
+    // The vertex buffers and the sampler, which every program shares.
     bool build();
+    // Built on first use; null when it does not build (the log goes to the debug output).
+    const Variant* variant(const Switches& switches);
 
     // The objects belong to the one context and are freed with it.
     QOpenGLFunctions_3_3_Core& gl;
-    GLuint program = 0;
+    std::vector<Variant> variants;
+    const Variant* last_variant = nullptr;
     GLuint vertex_array = 0;
     GLuint vertex_buffer = 0;
     GLuint index_buffer = 0;
     // Stage 0's filters, apart from any texture's own parameters.
     GLuint sampler = 0;
-    Uniforms uniforms{};
 };

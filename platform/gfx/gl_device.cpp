@@ -157,12 +157,12 @@ bool GlDevice::draw(PrimitiveType type, const VertexStream& vertices,
     if (!drawable(vertices, indices.value_or(std::span<const uint16_t>{}))) return false;
     if (!surface.make_current()) return false;
     target.bind();
-    apply_states(vertices.format);
+    if (!apply_states(vertices.format)) return false;
     program->draw(type, vertices, indices);
     return true;
 }
 
-void GlDevice::apply_states(VertexFormat format) {
+bool GlDevice::apply_states(VertexFormat format) {
     QOpenGLFunctions_3_3_Core& gl = surface.functions();
     const bool pretransformed = format == VertexFormat::transformed;
     const Viewport& viewport = state.viewport;
@@ -238,5 +238,5 @@ void GlDevice::apply_states(VertexFormat format) {
     inputs.alpha_op = stage_op(state, TextureStageState::alpha_op);
     inputs.alpha_arg1 = stage_argument(state, TextureStageState::alpha_arg1);
     inputs.alpha_arg2 = stage_argument(state, TextureStageState::alpha_arg2);
-    program->use(inputs);
+    return program->use(inputs);
 }

@@ -38,7 +38,8 @@ private:
 
     bool draw(PrimitiveType type, const VertexStream& vertices,
               std::optional<std::span<const uint16_t>> indices) override;
-    void apply_states(VertexFormat format);
+    // False when the shaders for these states do not build.
+    bool apply_states(VertexFormat format);
 
     GlSurface& surface;
     GlRenderTarget& target;

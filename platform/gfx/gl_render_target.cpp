@@ -56,16 +56,20 @@ void GlRenderTarget::clear(GLbitfield buffers) {
 void GlRenderTarget::show_in(GLuint window_framebuffer, QSize window_pixels) {
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_framebuffer);
     gl.glDisable(GL_SCISSOR_TEST);
-    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
     // The largest picture of the frame's shape that fits, centred.
     const int shown_width = std::min(window_pixels.width(), window_pixels.height() * frame_width / frame_height);
     const int shown_height = std::min(window_pixels.height(), window_pixels.width() * frame_height / frame_width);
+    const bool whole_window = QSize(shown_width, shown_height) == window_pixels;
+    if (!whole_window) {
+        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
     const int left = (window_pixels.width() - shown_width) / 2;
     const int bottom = (window_pixels.height() - shown_height) / 2;
+    const bool scaled = shown_width != frame_width || shown_height != frame_height;
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     gl.glBlitFramebuffer(0, 0, frame_width, frame_height, left, bottom, left + shown_width, bottom + shown_height,
-                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                         GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
 }
 
 QImage GlRenderTarget::read_color() {
