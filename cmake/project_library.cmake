@@ -27,9 +27,10 @@ endfunction()
 # OPENGL marks a program that draws with OpenGL on the X display. LeakSanitizer's exit-time scan
 # of such a process has crashed now and then (in the thread-local storage the GL driver leaves
 # behind, after the tests had passed), so it does without the leak check; AddressSanitizer and
-# UBSan still watch it.
+# UBSan still watch it. SERIAL marks a program whose tests run alone, as they drive the X display's
+# pointer and keyboard, which every test on that display shares.
 function(project_test name)
-  cmake_parse_arguments(ARG "OPENGL" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OPENGL;SERIAL" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()  # a test folder that has no tests yet
@@ -39,6 +40,9 @@ function(project_test name)
   set(properties ENVIRONMENT "SDL_AUDIODRIVER=dummy")
   if(ARG_OPENGL)
     list(APPEND properties ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")
+  endif()
+  if(ARG_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
