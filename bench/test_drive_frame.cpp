@@ -266,7 +266,9 @@ void render_part(benchmark::State& state) {
         const double parts[] = {
             drawing([&] { emulator.polygonizer->core.textures.upload_dirty_pages(); }),
             drawing([&] { process_display_list(polygon, *emulator.polygonizer); }),
-            drawing([&] { emulator.bg_layer->render({bg.data.get(), bg.size()}, {pcg.data.get(), pcg.size()}, false); }),
+            drawing([&] {
+                emulator.bg_layer->render({bg.data.get(), bg.size()}, {pcg.data.get(), pcg.size()}, false);
+            }),
             clear + drawing([&] {
                 display.fade(polygon.fade_color[0], polygon.fade_color[1], polygon.fade_color[2]);
                 run->device().end_scene();

@@ -220,7 +220,8 @@ const FixedFunctionProgram::Variant* FixedFunctionProgram::variant(const Switche
     for (const Variant& known : variants) {
         if (known.switches == switches) return last_variant = &known;
     }
-    const GLuint vertex_shader = compiled(gl, GL_VERTEX_SHADER, switch_lines(switches, GL_VERTEX_SHADER) + vertex_source);
+    const GLuint vertex_shader =
+        compiled(gl, GL_VERTEX_SHADER, switch_lines(switches, GL_VERTEX_SHADER) + vertex_source);
     const GLuint fragment_shader =
         compiled(gl, GL_FRAGMENT_SHADER, switch_lines(switches, GL_FRAGMENT_SHADER) + fragment_source);
     if (vertex_shader == 0 || fragment_shader == 0) {

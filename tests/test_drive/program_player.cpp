@@ -104,7 +104,9 @@ bool ProgramPlayer::choose_game(int system_index) {
     constexpr int system_menu = 0;
     constexpr int list_id = 1000;
     constexpr int ok_id = 1;
-    const auto list = [] { return dialog() != nullptr ? dialog()->findChild<QListWidget*>(QString::number(list_id)) : nullptr; };
+    const auto list = [] {
+        return dialog() != nullptr ? dialog()->findChild<QListWidget*>(QString::number(list_id)) : nullptr;
+    };
     return click_until([] { return menu_bar_item(system_menu); }, [] { return open_menu() != nullptr; }) &&
            click_until([] { return menu_item(MainWindow::ID_SYSTEM_LOAD); }, [&] { return list() != nullptr; }) &&
            click_until(

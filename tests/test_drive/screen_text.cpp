@@ -27,7 +27,9 @@ CellMask glyph_mask(int code) {
 const std::array<CellMask, FONT_LAST - FONT_FIRST + 1>& glyph_masks() {
     static const auto masks = [] {
         std::array<CellMask, FONT_LAST - FONT_FIRST + 1> all{};
-        for (int code = FONT_FIRST; code <= FONT_LAST; ++code) all[static_cast<std::size_t>(code - FONT_FIRST)] = glyph_mask(code);
+        for (int code = FONT_FIRST; code <= FONT_LAST; ++code) {
+            all[static_cast<std::size_t>(code - FONT_FIRST)] = glyph_mask(code);
+        }
         return all;
     }();
     return masks;

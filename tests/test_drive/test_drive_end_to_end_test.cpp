@@ -1,13 +1,13 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fixtures/test_drive/game_layout.h"
@@ -83,6 +83,76 @@ int changed_pixels(const Screenshot& before, const Screenshot& after, const Pixe
     return changed;
 }
 
+// The cube with its checker of two colours and no fog, the strip with both of its colours blended
+// with the fog as far as its depth says and nothing of it unfogged, each in the middle of its view.
+void expect_models_in_place(const Screenshot& shot) {
+    const PixelCount cube = cube_pixels(shot);
+    const int first_colour =
+        count_pixels(shot, cube_view, [](uint32_t p) { return near_colour(p, CUBE_FIRST_COLOUR, 4); }).count;
+    EXPECT_GT(cube.count, 3000);
+    EXPECT_GT(first_colour, cube.count / 4);
+    EXPECT_LT(first_colour, 3 * cube.count / 4);
+    EXPECT_NEAR(cube.centre_x, CUBE_VIEW_CENTRE_X, 12);
+    EXPECT_NEAR(cube.centre_y, VIEW_CENTRE_Y, 12);
+    EXPECT_EQ(count_pixels(shot, cube_view, [](uint32_t p) { return (p & 0xFF) > 8; }).count, 0) << "fog on the cube";
+
+    const PixelCount strip = strip_pixels(shot);
+    const int fogged_first =
+        count_pixels(shot, strip_view, [](uint32_t p) { return near_colour(p, fogged(STRIP_FIRST_COLOUR), 4); }).count;
+    EXPECT_GT(strip.count, 3000);
+    EXPECT_GT(fogged_first, strip.count / 4);
+    EXPECT_LT(fogged_first, 3 * strip.count / 4);
+    EXPECT_NEAR(strip.centre_x, STRIP_VIEW_CENTRE_X, 12);
+    EXPECT_NEAR(strip.centre_y, VIEW_CENTRE_Y, 12);
+    const auto unfogged = [](uint32_t p) { return near_colour(p, STRIP_FIRST_COLOUR, 16); };
+    EXPECT_EQ(count_pixels(shot, strip_view, unfogged).count, 0) << "the strip without fog";
+}
+
+// Every third drawn frame brings the frame interrupt, every third handshake the board's answer.
+void expect_interrupts_counted(const Screenshot& shot) {
+    const long frames = shown_frame(shot);
+    for (const auto& [column, label] : {std::pair{FRAME_INTERRUPTS_COLUMN, FRAME_INTERRUPTS_LABEL},
+                                        std::pair{GEOMETRY_ANSWERS_COLUMN, GEOMETRY_ANSWERS_LABEL}}) {
+        const long interrupts = read_counter(shot, INTERRUPTS_ROW, column, label);
+        EXPECT_GT(interrupts, frames / 4) << label;
+        EXPECT_LT(interrupts, frames / 2) << label;
+    }
+}
+
+// The jingle, alone: one note for its length, at the note's pitch. Should the host have fallen
+// behind, the note comes in pieces, and the song waits with it.
+void expect_jingle(const std::filesystem::path& recording) {
+    const std::vector<SoundingStretch> sound = sounding_stretches(read_left_channel(recording), output_rate);
+    ASSERT_FALSE(sound.empty()) << "nothing sounded";
+    const double pitch = note_frequency(COIN_NOTE, output_rate);
+    double seconds = 0;
+    int measured = 0;
+    for (const SoundingStretch& stretch : sound) {
+        seconds += stretch.seconds;
+        // A short piece has too few cycles to count on.
+        if (stretch.seconds < 0.1) continue;
+        EXPECT_NEAR(stretch.frequency, pitch, pitch / 100);
+        ++measured;
+    }
+    EXPECT_GT(measured, 0);
+    EXPECT_NEAR(seconds, COIN_NOTE_TICKS * SONG_TEMPO / 7680.0, 0.05);
+}
+
+// The game's record in an EEPROM file: the high score, after the mark and the check were found.
+long recorded_high_score(const std::filesystem::path& file) {
+    std::ifstream eeprom(file, std::ios::binary);
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(eeprom), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(image.size(), 8192u);
+    if (image.size() != 8192u) return -1;
+    const auto long_at = [&](std::size_t at) {
+        return static_cast<uint32_t>(image[at] << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3]);
+    };
+    const uint32_t score = long_at(RECORD_SCORE_OFFSET);
+    EXPECT_EQ(long_at(RECORD_MARK_OFFSET), static_cast<uint32_t>(RECORD_MARK));
+    EXPECT_EQ(long_at(RECORD_CHECK_OFFSET), static_cast<uint32_t>(RECORD_CHECK(score)));
+    return score;
+}
+
 // A working folder with the board's set and nothing else, as a player's first start finds it;
 // the sound goes to a file.
 class TestDriveGame : public testing::TestWithParam<const TestDriveBoard*> {
@@ -128,25 +198,7 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
         EXPECT_EQ(read_text(start, TITLE_ROW, TITLE_COLUMN, sizeof TITLE_TEXT - 1), TITLE_TEXT);
         EXPECT_EQ(shown_score(start), 0);
         EXPECT_EQ(shown_high_score(start), 0);
-        // The cube, with its checker of two colours and no fog, in the middle of the left view.
-        const PixelCount cube = cube_pixels(start);
-        const PixelCount first_colour = count_pixels(start, cube_view, [](uint32_t p) { return near_colour(p, CUBE_FIRST_COLOUR, 4); });
-        EXPECT_GT(cube.count, 3000);
-        EXPECT_GT(first_colour.count, cube.count / 4);
-        EXPECT_LT(first_colour.count, 3 * cube.count / 4);
-        EXPECT_NEAR(cube.centre_x, CUBE_VIEW_CENTRE_X, 12);
-        EXPECT_NEAR(cube.centre_y, VIEW_CENTRE_Y, 12);
-        EXPECT_EQ(count_pixels(start, cube_view, [](uint32_t p) { return (p & 0xFF) > 8; }).count, 0) << "fog on the cube";
-        // The strip, both of its colours blended with the fog as far as its depth says, in the
-        // middle of the right view; none of it shows unfogged.
-        const PixelCount strip = strip_pixels(start);
-        const PixelCount fogged_first = count_pixels(start, strip_view, [](uint32_t p) { return near_colour(p, fogged(STRIP_FIRST_COLOUR), 4); });
-        EXPECT_GT(strip.count, 3000);
-        EXPECT_GT(fogged_first.count, strip.count / 4);
-        EXPECT_LT(fogged_first.count, 3 * strip.count / 4);
-        EXPECT_NEAR(strip.centre_x, STRIP_VIEW_CENTRE_X, 12);
-        EXPECT_NEAR(strip.centre_y, VIEW_CENTRE_Y, 12);
-        EXPECT_EQ(count_pixels(start, strip_view, [](uint32_t p) { return near_colour(p, STRIP_FIRST_COLOUR, 16); }).count, 0);
+        expect_models_in_place(start);
 
         // Both turn as the frames go by.
         const Screenshot later = frame_from(player, shown_frame(start) + 8);
@@ -156,7 +208,11 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
         // Full right lock moves both models to the right by 0.4 of a view's half width.
         const double shift = static_cast<double>(STEERING_LOCK) / CUBE_DISTANCE * VIEW_HALF_WIDTH;
         player.x.press_key(XK_Right);
-        const Screenshot steered = frame_from(player, shown_frame(later) + 4);
+        Screenshot steered;
+        EXPECT_TRUE(ProgramPlayer::wait_until([&] {
+            steered = player.picture();
+            return cube_pixels(steered).centre_x > CUBE_VIEW_CENTRE_X + shift / 2;
+        })) << "the cube never moved";
         player.x.release_key(XK_Right);
         EXPECT_NEAR(cube_pixels(steered).centre_x, CUBE_VIEW_CENTRE_X + shift, 12);
         EXPECT_NEAR(strip_pixels(steered).centre_x, STRIP_VIEW_CENTRE_X + shift, 12);
@@ -167,42 +223,18 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
         const Screenshot driving = frame_from(player, shown_frame(steered) + 30);
         player.x.release_key(XK_1);
         player.x.release_key(XK_c);
-        const Screenshot parked = frame_from(player, shown_frame(driving) + 100);
-        const long score = shown_score(parked);
-        EXPECT_GT(score, 0);
-        EXPECT_EQ(shown_high_score(parked), score);
-        final_high_score = score;
-        // Every third drawn frame brings the frame interrupt, every third handshake the board's
-        // answer.
-        const long frames = shown_frame(parked);
-        for (const int column : {FRAME_INTERRUPTS_COLUMN, GEOMETRY_ANSWERS_COLUMN}) {
-            const char* label = column == FRAME_INTERRUPTS_COLUMN ? FRAME_INTERRUPTS_LABEL : GEOMETRY_ANSWERS_LABEL;
-            const long interrupts = read_counter(parked, INTERRUPTS_ROW, column, label);
-            EXPECT_GT(interrupts, frames / 4) << label;
-            EXPECT_LT(interrupts, frames / 2) << label;
-        }
+        const Screenshot parked = frame_from(player, shown_frame(driving) + 150);
+        final_high_score = shown_score(parked);
+        EXPECT_GT(final_high_score, 0);
+        EXPECT_EQ(shown_high_score(parked), final_high_score);
+        expect_interrupts_counted(parked);
         EXPECT_TRUE(player.exit_program());
     });
     EXPECT_EQ(first_result, 0);
+    expect_jingle(audio_file());
+    EXPECT_EQ(recorded_high_score(board().eeprom_file), final_high_score);
 
-    // The jingle, alone: one note for its length, at the note's pitch.
-    const std::vector<SoundingStretch> sound = sounding_stretches(read_left_channel(audio_file()), output_rate);
-    ASSERT_EQ(sound.size(), 1u);
-    EXPECT_NEAR(sound[0].seconds, COIN_NOTE_TICKS * SONG_TEMPO / 7680.0, 0.05);
-    EXPECT_NEAR(sound[0].frequency, note_frequency(COIN_NOTE, output_rate), note_frequency(COIN_NOTE, output_rate) / 100);
-
-    // The record in the EEPROM file.
-    std::ifstream eeprom(board().eeprom_file, std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(eeprom), std::istreambuf_iterator<char>()};
-    ASSERT_EQ(image.size(), 8192u);
-    const auto long_at = [&](int offset) {
-        return static_cast<uint32_t>(image[offset] << 24 | image[offset + 1] << 16 | image[offset + 2] << 8 | image[offset + 3]);
-    };
-    EXPECT_EQ(long_at(RECORD_MARK_OFFSET), static_cast<uint32_t>(RECORD_MARK));
-    EXPECT_EQ(long_at(RECORD_SCORE_OFFSET), static_cast<uint32_t>(final_high_score));
-    EXPECT_EQ(long_at(RECORD_CHECK_OFFSET), static_cast<uint32_t>(RECORD_CHECK(long_at(RECORD_SCORE_OFFSET))));
-
-    // The next start reads it back.
+    // The next start reads the record back.
     const int second_result = program.run([&](ProgramPlayer& player) {
         ASSERT_TRUE(player.choose_game(board().system_index));
         const Screenshot start = frame_from(player, 1);

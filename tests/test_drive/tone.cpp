@@ -10,7 +10,9 @@ std::vector<int16_t> read_left_channel(const std::filesystem::path& file) {
     std::vector<int16_t> left;
     constexpr std::size_t frame_bytes = 4;
     for (std::size_t at = 0; at + frame_bytes <= bytes.size(); at += frame_bytes) {
-        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8));
+        const auto low = static_cast<uint8_t>(bytes[at]);
+        const auto high = static_cast<uint8_t>(bytes[at + 1]);
+        left.push_back(static_cast<int16_t>(low | high << 8));
     }
     return left;
 }

@@ -100,7 +100,9 @@ void put_cell_map(SyntheticRomSet& set, const GraphicsRomSet& graphics) {
         bytes[at] = tile;
     };
     for (int row = 0; row < CHECKER_CELLS; ++row) {
-        for (int column = 0; column < CHECKER_CELLS; ++column) put(row, column, (row + column) % 2 ? SECOND_TILE : FIRST_TILE);
+        for (int column = 0; column < CHECKER_CELLS; ++column) {
+            put(row, column, (row + column) % 2 ? SECOND_TILE : FIRST_TILE);
+        }
     }
     for (int row = 0; row < STRIPE_ROWS; ++row) {
         for (int k = 0; k < 2 * STRIP_QUADS; ++k) put(row, STRIPE_FIRST_COLUMN + k, k % 2 ? SECOND_TILE : FIRST_TILE);
@@ -145,7 +147,7 @@ std::vector<TestDriveSymbol> test_drive_symbols(const TestDriveBoard& board) {
     std::vector<TestDriveSymbol> symbols;
     for (std::string line; std::getline(file, line);) {
         std::istringstream fields(line);
-        std::vector<std::string> words{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
         if (words.size() == 3) words.insert(words.begin() + 1, "0");
         if (words.size() != 4 || words[2].size() != 1) throw std::runtime_error("unreadable symbol line in " + path);
         symbols.push_back({static_cast<uint32_t>(std::stoul(words[0], nullptr, 16)),
