@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QWindow>
@@ -26,6 +25,7 @@
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
 #include "tests/input/fake_devices.h"
+#include "tests/platform/display_application.h"
 #include "tests/support/romset/scoped_working_directory.h"
 #include "tests/support/romset/temporary_folder.h"
 #include "tests/support/test_drive/test_drive_rom_set.h"
@@ -146,12 +146,7 @@ enum class Drawing { recording, opengl };
 
 QWindow* gl_window() {
     static QWindow* const window = []() -> QWindow* {
-        if (std::getenv("DISPLAY") == nullptr) return nullptr;
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
+        if (display_application() == nullptr) return nullptr;
         auto* picture = new QWindow;
         picture->resize(640, 480);
         picture->show();

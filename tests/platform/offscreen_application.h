@@ -6,9 +6,9 @@
 // QApplication, so that its windows and dialogs can be widgets.
 #if __has_include(<QApplication>)
 #include <QApplication>
-using OffscreenApplicationType = QApplication;
+using TestApplicationType = QApplication;
 #else
-using OffscreenApplicationType = QGuiApplication;
+using TestApplicationType = QGuiApplication;
 #endif
 
 // The one Qt application of a test program, on the offscreen platform: windows and key events
@@ -19,7 +19,7 @@ inline QGuiApplication& offscreen_application() {
     static char* argv[] = {name, nullptr};
     static QGuiApplication* const application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new OffscreenApplicationType(argc, argv);
+        return new TestApplicationType(argc, argv);
     }();
     return *application;
 }

@@ -15,17 +15,11 @@
 #include "app/main_window.h"
 #include "app/program/program_start.h"
 #include "platform/gfx/gl_graphics_system.h"
+#include "tests/platform/display_application.h"
 
 QApplication* ProgramPlayer::application() {
-    static QApplication* const instance = []() -> QApplication* {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) return nullptr;
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return instance;
+    // The program's widgets make this test program's application a QApplication.
+    return static_cast<QApplication*>(display_application());
 }
 
 int ProgramPlayer::run(const std::function<void(ProgramPlayer&)>& player) {

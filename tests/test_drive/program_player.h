@@ -18,8 +18,7 @@ class MainWindow;
 // (where a menu item is) it asks on the program's thread.
 class ProgramPlayer {
 public:
-    // The one application of the test program, on the X display; null without a display. It is
-    // never destroyed: at exit Qt's own globals may be gone before it.
+    // The one application of the test program, on the X display; null without a display.
     static QApplication* application();
 
     explicit ProgramPlayer(XSession& session) : x(session) {}

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/gfx/gl_test_frame.h"
+
 // What a window showed at one moment, top row first, one 0xRRGGBB value per pixel.
 struct Screenshot {
     int width = 0;
@@ -10,14 +12,6 @@ struct Screenshot {
     std::vector<uint32_t> pixels;
 
     uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// A rectangle of pixels, right and bottom one past.
-struct PixelRect {
-    int left;
-    int top;
-    int right;
-    int bottom;
 };
 
 // The pixels of a rectangle that pass a test: how many, and their centre.
@@ -28,7 +22,7 @@ struct PixelCount {
 };
 
 template <class Test>
-PixelCount count_pixels(const Screenshot& shot, const PixelRect& rect, Test test) {
+PixelCount count_pixels(const Screenshot& shot, const PixelBox& rect, Test test) {
     PixelCount result;
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {

@@ -15,6 +15,7 @@
 #include "tests/support/romset/temporary_folder.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 #include "tests/support/test_drive/test_drive_rom_set.h"
+#include "tests/test_drive/test_drive_board_parameters.h"
 #include "tests/test_drive/program_player.h"
 #include "tests/test_drive/screen_text.h"
 #include "tests/test_drive/tone.h"
@@ -25,9 +26,9 @@ namespace {
 constexpr int output_rate = 44100;
 
 // Where the two views lie on the screen.
-constexpr PixelRect cube_view{CUBE_VIEW_CENTRE_X - VIEW_HALF_WIDTH, VIEW_CENTRE_Y - VIEW_HALF_HEIGHT,
+constexpr PixelBox cube_view{CUBE_VIEW_CENTRE_X - VIEW_HALF_WIDTH, VIEW_CENTRE_Y - VIEW_HALF_HEIGHT,
                               CUBE_VIEW_CENTRE_X + VIEW_HALF_WIDTH, VIEW_CENTRE_Y + VIEW_HALF_HEIGHT};
-constexpr PixelRect strip_view{STRIP_VIEW_CENTRE_X - VIEW_HALF_WIDTH, VIEW_CENTRE_Y - VIEW_HALF_HEIGHT,
+constexpr PixelBox strip_view{STRIP_VIEW_CENTRE_X - VIEW_HALF_WIDTH, VIEW_CENTRE_Y - VIEW_HALF_HEIGHT,
                                STRIP_VIEW_CENTRE_X + VIEW_HALF_WIDTH, VIEW_CENTRE_Y + VIEW_HALF_HEIGHT};
 
 // A display-list unit is 0.002 of a world unit; the board's fog ends at 1800 / density - 100
@@ -75,7 +76,7 @@ PixelCount strip_pixels(const Screenshot& shot) {
     });
 }
 
-int changed_pixels(const Screenshot& before, const Screenshot& after, const PixelRect& view) {
+int changed_pixels(const Screenshot& before, const Screenshot& after, const PixelBox& view) {
     int changed = 0;
     for (int y = view.top; y < view.bottom; ++y) {
         for (int x = view.left; x < view.right; ++x) changed += before.at(x, y) != after.at(x, y);
@@ -245,10 +246,6 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
     EXPECT_EQ(second_result, 0);
 }
 
-std::string board_name(const testing::TestParamInfo<const TestDriveBoard*>& info) { return info.param->name; }
-
-INSTANTIATE_TEST_SUITE_P(Boards, TestDriveGame,
-                         testing::Values(&test_drive_boards[0], &test_drive_boards[1], &test_drive_boards[2]),
-                         board_name);
+INSTANTIATE_TEST_SUITE_P(Boards, TestDriveGame, every_test_drive_board(), test_drive_board_name);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "disassembler/processor_bits.h"
 #include "tests/disassembler/image_reader.h"
 #include "tests/support/test_drive/test_drive_rom_set.h"
+#include "tests/test_drive/test_drive_board_parameters.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ TEST_P(TestDriveImage, CodeIsPlain68020WithoutCoprocessorInstructions) {
     EXPECT_GT(instructions, 100);
 }
 
-std::string board_name(const testing::TestParamInfo<const TestDriveBoard*>& info) { return info.param->name; }
-
-INSTANTIATE_TEST_SUITE_P(Boards, TestDriveImage,
-                         testing::Values(&test_drive_boards[0], &test_drive_boards[1], &test_drive_boards[2]),
-                         board_name);
+INSTANTIATE_TEST_SUITE_P(Boards, TestDriveImage, every_test_drive_board(), test_drive_board_name);
 
 }  // namespace
