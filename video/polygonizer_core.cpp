@@ -48,7 +48,7 @@ bool PolygonizerCore::load_point_roms(const RomFile* list) {
 }
 
 bool PolygonizerCore::load_point_rom_bank(const RomFile& low, const RomFile& middle, const RomFile& high) {
-    const auto size = static_cast<std::size_t>(graphics_rom_size(low.name));
+    const std::size_t size = graphics_rom_size(low.name, max_bank_words);
     std::vector<uint8_t> low_bytes(size);
     std::vector<uint8_t> middle_bytes(size);
     std::vector<uint8_t> high_bytes(size);

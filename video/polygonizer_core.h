@@ -20,6 +20,9 @@ public:
     // Model numbers below this have no table entry of their own.
     static constexpr uint32_t first_model = 69;
     static constexpr int no_depth_priority = 0x1FFFFF;
+    // Word indexes are 24-bit ROM values, so no more words than they reach are read of a bank
+    // (each of its files holds one byte of every word).
+    static constexpr std::size_t max_bank_words = std::size_t{1} << 24;
 
     // Page textures at every call; the ROMs and models only the first time it succeeds.
     bool load(DisplayContext* new_display, bool new_depth_bias, bool new_texture_filtering, int page_size,

@@ -28,6 +28,10 @@ public:
     static constexpr int tile_bytes = 256;
     // Palette RAM: red, green and blue planes of 128 palettes each.
     static constexpr std::size_t palette_plane_bytes = 0x8000;
+    // No more of a graphics file is read than the pages can use: a tile code has 16 bits, and the
+    // models name a page in 4 bits.
+    static constexpr std::size_t max_cg_rom_bytes = std::size_t{0x10000} * tile_bytes;
+    static constexpr std::size_t max_map_pages = 16;
 
     TextureStore();
 
