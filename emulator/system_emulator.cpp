@@ -24,6 +24,7 @@
 #include "video/gamma_table.h"
 #include "video/polygon_device.h"
 #include "video/polygonizer.h"
+#include "video/texture_store.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ constexpr uint32_t bg_scroll_offset = 2;
 
 // Pages of 4096 texels a side; the Ridge Racer boards have 2048.
 constexpr int full_texture_page = 4096;
-// Past this the page-size shift would be undefined; the texture store refuses pages too small.
-constexpr int max_texture_reduction = 30;
 
 constexpr int sound_channels = 2;
 // The tracks the game's own songs run on; a stop leaves the other 16 to finish.
@@ -176,9 +175,8 @@ bool SystemEmulator::init_renderer() {
     if (!bg_layer->init(bg_slot_count, bg_map_width, &display, bg_map_height, bg_bank_count, texture_format)) {
         return false;
     }
-    const int reduction = settings.get_int("texture_reduction");
-    // From the settings file as typed: a shift out of range is refused, not made.
-    if (reduction < 0 || reduction > max_texture_reduction) return false;
+    // A hand-edited file may hold any number; the game starts with the nearest the pages take.
+    const int reduction = TextureStore::held_reduction(settings.get_int("texture_reduction"), texture_format);
     const int page_size = board->texture_page_size();
     const bool texture_filtering = settings.get_int("texture_filtering") != 0;
     const bool depth_bias = settings.get_int("depth_bias") != 0;

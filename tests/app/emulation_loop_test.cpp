@@ -105,8 +105,7 @@ TEST_F(EmulationLoopRunTest, DisplayThatCannotBeMadeAgainEndsTheRunForAnother) {
 
 TEST_F(EmulationLoopRunTest, RendererThatCannotBeMadeOnTheNewDisplayEndsWithAnError) {
     script.at(5, [&] {
-        // Past the deepest reduction the renderer accepts.
-        settings.set_string("/general/graphics/texture_reduction", "31");
+        graphics->refusing_textures = true;
         window().on_toggle_full_screen();
     });
 
