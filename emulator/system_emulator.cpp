@@ -9,6 +9,7 @@
 #include "board/game_board_factory.h"
 #include "bus/emulation_error.h"
 #include "bus/palette_device.h"
+#include "cpu/cpu_state.h"
 #include "emulator/emulator_window.h"
 #include "input/control_map.h"
 #include "input/input_system.h"
@@ -261,6 +262,7 @@ void SystemEmulator::run_frame() {
     update_inputs();
     if (pause_countdown != 0) {
         if (pause_countdown > 0) pause_countdown = std::max(pause_countdown - countdown_step, 0);
+        idle_pass = true;
         return;
     }
     frame_done = 0;
@@ -282,6 +284,9 @@ void SystemEmulator::run_frame() {
         elapsed += used;
     }
     cpu_time = clock->elapsed_seconds(timer_start, false) - cpu_time;
+    // The board's CPU is the live one. Halted, its slices cost no host time, however much
+    // emulated time they report.
+    idle_pass = cpu_state.halt_state != 0;
     // The title blinks while the game runs: a text in the first 32 of every 64 passes.
     if (frame_done == 1 && (pass_counter & 0x20) == 0) main_frame.show_status((pass_counter & 0x40) != 0 ? "*" : " ");
     ++pass_counter;
@@ -318,8 +323,9 @@ void SystemEmulator::update_inputs() {
 }
 
 void SystemEmulator::pace_frame() {
-    // Until a frame completes its period keeps growing.
-    if (frame_done != 1) return;
+    // Until a frame completes its period keeps growing; a pass that had no CPU to run is paced
+    // all the same, or it would come round again at once.
+    if (frame_done != 1 && !idle_pass) return;
     if (wait_enabled) {
         const double elapsed = clock->elapsed_seconds(timer_start, false);
         // A long previous period shortens this wait, a short one lengthens it.

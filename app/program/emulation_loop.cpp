@@ -1,12 +1,14 @@
 #include "app/program/emulation_loop.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "app/main_frame.h"
 #include "app/program/current_emulator.h"
 #include "app/program/emulation_window.h"
 #include "bus/emulation_error.h"
+#include "emulator/frame_clock.h"
 #include "emulator/system_emulator.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
@@ -63,11 +65,12 @@ void act_on_requests(MainWindow& window, SystemEmulator& emulator, ParameterFile
     }
 }
 
-bool run(MainFrame& frame, ParameterFile& settings) {
+bool run(MainFrame& frame, ParameterFile& settings, const FrameClockMaker& make_clock) {
     MainWindow& window = frame.window;
     const int system_index = window.system_index;
     EmulationWindow emulation_window(window);
-    SystemEmulator emulator(emulation_window, settings, system_index);
+    SystemEmulator emulator(emulation_window, settings, system_index,
+                            make_clock ? make_clock() : std::make_unique<FrameClock>());
     const CurrentEmulator running(emulator);
     reset_system(emulator);
     debug_output("enter main loop.\n");
@@ -86,9 +89,9 @@ bool run(MainFrame& frame, ParameterFile& settings) {
 
 }  // namespace
 
-bool run_emulation_loop(MainFrame& frame, ParameterFile& settings) {
+bool run_emulation_loop(MainFrame& frame, ParameterFile& settings, const FrameClockMaker& make_clock) {
     try {
-        return run(frame, settings);
+        return run(frame, settings, make_clock);
     } catch (const std::exception& error) {
         // The system emulator went with the unwinding, and `current_emulator` before it: the
         // window's commands, which still run while the box is open, find no game.
