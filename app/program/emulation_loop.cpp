@@ -30,24 +30,40 @@ void reset_system(SystemEmulator& emulator) {
     emulator.main_frame.show_status("system resetted");
 }
 
+// Tries of the display in one mode; each asks as the window's first creation did, then at the
+// library's defaults.
+constexpr int display_tries = 3;
+
+bool make_display(MainWindow& window) {
+    DisplayContext& display = *window.display;
+    for (int attempt = 0; attempt < display_tries; ++attempt) {
+        if (display.init(window.height, window.width, window.display_window(), default_device, window.fullscreen,
+                         color_bits, depth_bits, refresh_rate)) {
+            return true;
+        }
+        debug_output("Direct3D の初期化に失敗.\n");
+        display.shutdown();
+    }
+    return false;
+}
+
 // The full-screen toggle and the Graphics Setting command release the display; the renderer's
-// textures go with it and are made again on the new one. False when no display can be made.
-bool recreate_display(MainWindow& window, SystemEmulator& emulator) {
+// textures go with it and are made again on the new one. A full screen that cannot be had gives
+// way to the window; the game itself, with its ROMs, stays as it is.
+void recreate_display(MainWindow& window, SystemEmulator& emulator) {
     debug_output("reinit graphics\n");
     emulator.polygonizer->core.textures.release_page_textures();
     debug_output("polygonizer terminated.\n");
     emulator.bg_layer->texture.reset();
     emulator.bg_layer->valid = false;
-    DisplayContext& display = *window.display;
-    if (!display.init(window.height, window.width, window.display_window(), default_device, window.fullscreen,
-                      color_bits, depth_bits, refresh_rate)) {
-        debug_output("Direct3D の初期化に失敗.\n");
-        display.shutdown();
-        return false;
+    bool made = make_display(window);
+    if (!made && window.fullscreen) {
+        window.leave_full_screen();
+        made = make_display(window);
     }
+    if (!made) throw EmulationError("Renderer initializing failed");
     // A renderer left half made would go on drawing with textures it does not have.
     if (!emulator.init_renderer()) throw EmulationError("Renderer initializing failed");
-    return true;
 }
 
 // What the menu commands and dialogs asked for while the events were handled.
@@ -76,7 +92,7 @@ bool run(MainFrame& frame, ParameterFile& settings, const FrameClockMaker& make_
     debug_output("enter main loop.\n");
     for (;;) {
         if (!frame.pump_messages()) return false;
-        if (!window.display->ready && !recreate_display(window, emulator)) return true;
+        if (!window.display->ready) recreate_display(window, emulator);
         emulator.run_frame();
         emulator.update_sound();
         emulator.pace_frame();

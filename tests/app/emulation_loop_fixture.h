@@ -30,6 +30,7 @@ struct ShownBox {
     std::string caption;
     bool game_running;      // `current_emulator` was set
     bool rr1_eeprom_saved;  // the Ridge Racer board had written its EEPROM
+    bool fullscreen;        // the main window was in full screen
 };
 
 // Runs the test's actions from inside the program's event handling: a zero timer fires once each
@@ -63,8 +64,9 @@ private:
     void fire() {
         ++firings;
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            const MainWindow* window = main_window();
             boxes.push_back({box->text().toStdString(), box->windowTitle().toStdString(), current_emulator != nullptr,
-                             std::filesystem::exists("eeprom/rr1.bin")});
+                             std::filesystem::exists("eeprom/rr1.bin"), window != nullptr && window->isFullScreen()});
             box->done(QMessageBox::Ok);
             return;
         }
