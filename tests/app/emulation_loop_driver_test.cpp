@@ -101,16 +101,7 @@ class LostDisplayTest : public EmulationDriverTest, public testing::WithParamInt
 TEST_P(LostDisplayTest, EndsWithAnErrorInTheWindowWithoutBuildingTheGameAgain) {
     const LostDisplay& lost = GetParam();
     script.at(3, [&] { window().system_index = ridge_racer; });
-    script.at(8, [&] {
-        graphics->failing_creations = lost.creations;
-        if (lost.full_screen) {
-            window().on_toggle_full_screen();
-        } else {
-            // As the Graphics Setting command lets the display go after a change of textures.
-            window().display->shutdown();
-            window().graphics_changed = true;
-        }
-    });
+    script.at(8, [&] { lose_display(lost.full_screen, lost.creations); });
 
     run_emulation_driver(*frame, settings);
     ASSERT_EQ(graphics->requests.size(), 1u + lost.creations);

@@ -148,6 +148,18 @@ protected:
         script.at(firing, [this] { window().on_exit(); });
     }
 
+    // The running game's display released by the full-screen toggle, or as the Graphics Setting
+    // command releases it after a change of textures, with the next creations failing.
+    void lose_display(bool full_screen, int failing_creations) {
+        graphics->failing_creations = failing_creations;
+        if (full_screen) {
+            window().on_toggle_full_screen();
+        } else {
+            window().display->shutdown();
+            window().graphics_changed = true;
+        }
+    }
+
     QApplication& application = widget_application();
     ParameterFile settings;
     RecordingGraphicsSystem* graphics = nullptr;

@@ -150,16 +150,7 @@ class DisplayRecreationTest : public EmulationLoopRunTest, public testing::WithP
 
 TEST_P(DisplayRecreationTest, IsTriedAgainAndTheGameGoesOnWithoutBeingBuiltAgain) {
     const DisplayLoss& loss = GetParam();
-    script.at(5, [&] {
-        graphics->failing_creations = loss.failing_creations;
-        if (loss.full_screen) {
-            window().on_toggle_full_screen();
-        } else {
-            // As the Graphics Setting command lets the display go after a change of textures.
-            window().display->shutdown();
-            window().graphics_changed = true;
-        }
-    });
+    script.at(5, [&] { lose_display(loss.full_screen, loss.failing_creations); });
     int drawn = 0;
     script.at(10, [&] { drawn = frames_drawn(); });
     close_at(10);
