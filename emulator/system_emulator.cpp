@@ -9,6 +9,7 @@
 #include "board/game_board_factory.h"
 #include "bus/emulation_error.h"
 #include "bus/palette_device.h"
+#include "cpu/cpu_state.h"
 #include "emulator/emulator_window.h"
 #include "input/control_map.h"
 #include "input/input_system.h"
@@ -24,6 +25,7 @@
 #include "video/gamma_table.h"
 #include "video/polygon_device.h"
 #include "video/polygonizer.h"
+#include "video/texture_store.h"
 
 namespace {
 
@@ -40,8 +42,6 @@ constexpr uint32_t bg_scroll_offset = 2;
 
 // Pages of 4096 texels a side; the Ridge Racer boards have 2048.
 constexpr int full_texture_page = 4096;
-// Past this the page-size shift would be undefined; the texture store refuses pages too small.
-constexpr int max_texture_reduction = 30;
 
 constexpr int sound_channels = 2;
 // The tracks the game's own songs run on; a stop leaves the other 16 to finish.
@@ -176,9 +176,8 @@ bool SystemEmulator::init_renderer() {
     if (!bg_layer->init(bg_slot_count, bg_map_width, &display, bg_map_height, bg_bank_count, texture_format)) {
         return false;
     }
-    const int reduction = settings.get_int("texture_reduction");
-    // From the settings file as typed: a shift out of range is refused, not made.
-    if (reduction < 0 || reduction > max_texture_reduction) return false;
+    // A hand-edited file may hold any number; the game starts with the nearest the pages take.
+    const int reduction = TextureStore::held_reduction(settings.get_int("texture_reduction"), texture_format);
     const int page_size = board->texture_page_size();
     const bool texture_filtering = settings.get_int("texture_filtering") != 0;
     const bool depth_bias = settings.get_int("depth_bias") != 0;
@@ -263,6 +262,7 @@ void SystemEmulator::run_frame() {
     update_inputs();
     if (pause_countdown != 0) {
         if (pause_countdown > 0) pause_countdown = std::max(pause_countdown - countdown_step, 0);
+        idle_pass = true;
         return;
     }
     frame_done = 0;
@@ -284,6 +284,9 @@ void SystemEmulator::run_frame() {
         elapsed += used;
     }
     cpu_time = clock->elapsed_seconds(timer_start, false) - cpu_time;
+    // The board's CPU is the live one. Halted, its slices cost no host time, however much
+    // emulated time they report.
+    idle_pass = cpu_state.halt_state != 0;
     // The title blinks while the game runs: a text in the first 32 of every 64 passes.
     if (frame_done == 1 && (pass_counter & 0x20) == 0) main_frame.show_status((pass_counter & 0x40) != 0 ? "*" : " ");
     ++pass_counter;
@@ -320,8 +323,9 @@ void SystemEmulator::update_inputs() {
 }
 
 void SystemEmulator::pace_frame() {
-    // Until a frame completes its period keeps growing.
-    if (frame_done != 1) return;
+    // Until a frame completes its period keeps growing; a pass that had no CPU to run is paced
+    // all the same, or it would come round again at once.
+    if (frame_done != 1 && !idle_pass) return;
     if (wait_enabled) {
         const double elapsed = clock->elapsed_seconds(timer_start, false);
         // A long previous period shortens this wait, a short one lengthens it.

@@ -73,7 +73,7 @@ bool TextureStore::init(DisplayContext* display_context, int page_side, int page
     display = display_context;
     // A reduction the format's encoder cannot fill is lowered, and the page grows to match, so
     // the texture coordinates stay as they are.
-    reduction = std::min(page_reduction, page_format(texture_format).max_reduction);
+    reduction = held_reduction(page_reduction, texture_format);
     page_width = page_height = static_cast<int>(unreduced >> reduction);
     texture_scale = max_unreduced_side / static_cast<int>(unreduced);
     page_textures.resize(static_cast<std::size_t>(page_count));
@@ -82,6 +82,10 @@ bool TextureStore::init(DisplayContext* display_context, int page_side, int page
     }
     mark_palettes(true);
     return true;
+}
+
+int TextureStore::held_reduction(int reduction, int texture_format) {
+    return std::clamp(reduction, 0, page_format(texture_format).max_reduction);
 }
 
 bool TextureStore::create_page_texture(int page, int texture_format, bool mipmap) {

@@ -43,6 +43,9 @@ public:
     // 16-texel cells and at most 4096 texels before reduction, and no negative count.
     bool init(DisplayContext* display_context, int page_side, int page_reduction, int page_count, int texture_format,
               bool mipmap);
+    // A reduction from the settings held to what the format's pages take: none below 0, and
+    // none deeper than its encoder can fill.
+    static int held_reduction(int reduction, int texture_format);
     bool create_page_texture(int page, int texture_format, bool mipmap);
     // The entries stay, empty, until the next `init`.
     void release_page_textures();

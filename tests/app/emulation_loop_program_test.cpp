@@ -1,11 +1,15 @@
 #include "app/program/program_start.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -116,6 +120,52 @@ TEST_F(ProgramStartTest, GameRunUntilTheWindowClosesSavesItsSettingsAndEeprom) {
     EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
     EXPECT_EQ(saved("/version"), "2");
 }
+
+struct QuitSignal {
+    const char* name;
+    int signal;
+    bool in_dialog;  // raised while a dialog of the window is open
+};
+
+void PrintTo(const QuitSignal& quit, std::ostream* out) { *out << quit.name; }
+
+class ProgramSignalTest : public ProgramStartTest, public testing::WithParamInterface<QuitSignal> {};
+
+TEST_P(ProgramSignalTest, EndsTheProgramAsClosingTheWindowDoes) {
+    const QuitSignal& quit = GetParam();
+    at(2, [](MainWindow& window) {
+        window.settings->set_string("/general/sound/playback_freq", "22050");
+        window.system_index = 0;
+    });
+    at(6, [&](MainWindow& window) {
+        if (!quit.in_dialog) {
+            std::raise(quit.signal);
+            return;
+        }
+        // Raised from inside the dialog's own event loop, which runs until the dialog is closed.
+        QTimer::singleShot(0, [&] { std::raise(quit.signal); });
+        QTimer::singleShot(std::chrono::seconds(20), &window, [] {
+            ADD_FAILURE() << "the dialog stayed open";
+            QApplication::activeModalWidget()->close();
+        });
+        window.on_about();
+    });
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_LT(script.firings, EventScript::limit);
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_EQ(saved("/general/sound/playback_freq"), "22050");
+    EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
+    // The test program's own handling of the signal is back.
+    struct sigaction after {};
+    ASSERT_EQ(sigaction(quit.signal, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalTest,
+                         testing::Values(QuitSignal{"Interrupt", SIGINT, false}, QuitSignal{"Terminate", SIGTERM, false},
+                                         QuitSignal{"TerminateInADialog", SIGTERM, true}),
+                         [](const testing::TestParamInfo<QuitSignal>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramStartTest, WindowThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     graphics_work = false;

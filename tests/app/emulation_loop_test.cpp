@@ -1,11 +1,15 @@
 #include "app/program/emulation_loop.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "cpu/cpu_state.h"
 #include "tests/app/emulation_loop_fixture.h"
 
 namespace {
@@ -88,25 +92,9 @@ TEST_F(EmulationLoopRunTest, ReleasedDisplayIsMadeAgainInTheNewModeAndTheRendere
     EXPECT_TRUE(script.boxes.empty());
 }
 
-TEST_F(EmulationLoopRunTest, DisplayThatCannotBeMadeAgainEndsTheRunForAnother) {
-    script.at(5, [&] {
-        // The request as asked and the retry at the library's defaults.
-        graphics->failing_creations = 2;
-        window().on_toggle_full_screen();
-    });
-
-    EXPECT_TRUE(run());
-    EXPECT_EQ(graphics->requests.size(), 3u);
-    EXPECT_FALSE(window().display->ready);
-    EXPECT_EQ(current_emulator, nullptr);
-    EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
-    EXPECT_TRUE(script.boxes.empty());
-}
-
 TEST_F(EmulationLoopRunTest, RendererThatCannotBeMadeOnTheNewDisplayEndsWithAnError) {
     script.at(5, [&] {
-        // Past the deepest reduction the renderer accepts.
-        settings.set_string("/general/graphics/texture_reduction", "31");
+        graphics->refusing_textures = true;
         window().on_toggle_full_screen();
     });
 
@@ -116,7 +104,71 @@ TEST_F(EmulationLoopRunTest, RendererThatCannotBeMadeOnTheNewDisplayEndsWithAnEr
     EXPECT_EQ(script.boxes[0].caption, "error");
     EXPECT_FALSE(script.boxes[0].game_running);
     EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
+    // The box is not left behind the full-screen window.
+    EXPECT_FALSE(script.boxes[0].fullscreen);
+    EXPECT_FALSE(window().fullscreen);
 }
+
+TEST_F(EmulationLoopRunTest, AnErrorInFullScreenIsShownInTheWindow) {
+    script.at(5, [&] { window().on_toggle_full_screen(); });
+    script.at(8, [&] {
+        // A read that no device of the board claims.
+        cpu_state.pc = program_label("read_a0");
+        cpu_state.a(0) = 0xC0000000;
+    });
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "Bus Error Exception");
+    EXPECT_FALSE(script.boxes[0].fullscreen);
+    EXPECT_FALSE(window().fullscreen);
+    EXPECT_FALSE(window().menuWidget()->isHidden());
+    EXPECT_FALSE(control<QAction>(window(), MainWindow::ID_SETTING_FULL_SCREEN).isChecked());
+}
+
+// A display released in the running game that the graphics library fails to make this many times
+// over; each try asks as the window first did, then at the library's defaults.
+struct DisplayLoss {
+    const char* name;
+    bool full_screen;      // released by the full-screen toggle, else by a change of textures
+    int failing_creations;
+    std::size_t requests;  // made in all, the window's first included
+    bool ends_full_screen;
+};
+
+void PrintTo(const DisplayLoss& loss, std::ostream* out) { *out << loss.name; }
+
+const DisplayLoss display_losses[] = {
+    {"FullScreenAtTheDefaultsOfTheFirstTry", true, 1, 3, true},
+    {"FullScreenOnTheSecondTry", true, 2, 4, true},
+    {"FullScreenAtTheDefaultsOfTheLastTry", true, 5, 7, true},
+    {"TheWindowOnceFullScreenCannotBeHad", true, 6, 8, false},
+    {"TheWindowAfterAChangeOfTextures", false, 5, 7, false},
+};
+
+class DisplayRecreationTest : public EmulationLoopRunTest, public testing::WithParamInterface<DisplayLoss> {};
+
+TEST_P(DisplayRecreationTest, IsTriedAgainAndTheGameGoesOnWithoutBeingBuiltAgain) {
+    const DisplayLoss& loss = GetParam();
+    script.at(5, [&] { lose_display(loss.full_screen, loss.failing_creations); });
+    int drawn = 0;
+    script.at(10, [&] { drawn = frames_drawn(); });
+    close_at(10);
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(graphics->requests.size(), loss.requests);
+    EXPECT_EQ(graphics->requests.back().fullscreen, loss.ends_full_screen);
+    EXPECT_EQ(window().fullscreen, loss.ends_full_screen);
+    EXPECT_EQ(window().isFullScreen(), loss.ends_full_screen);
+    EXPECT_EQ(window().menuWidget()->isHidden(), loss.ends_full_screen);
+    // The pass that made it again and the four after it drew on it.
+    EXPECT_EQ(drawn, 5);
+    EXPECT_EQ(status_count("initilizing system emulator ..."), 1);
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, DisplayRecreationTest, testing::ValuesIn(display_losses),
+                         [](const testing::TestParamInfo<DisplayLoss>& info) { return std::string(info.param.name); });
 
 TEST_F(EmulationLoopRunTest, ChangedGraphicsSettingsAreAppliedAgain) {
     int lines_before = -1;

@@ -113,11 +113,28 @@ TEST_F(SystemEmulatorTest, ADisplayWithoutADeviceFailsTheRenderer) {
     EXPECT_EQ(thrown_message([&] { start(0); }), "Renderer initializing failed");
 }
 
-TEST_F(SystemEmulatorTest, ATextureReductionOutsideWhatAPageCanTakeFailsTheRenderer) {
-    for (const char* reduction : {"-1", "31", "99", "12"}) {
-        SCOPED_TRACE(reduction);
-        set("/general/graphics/texture_reduction", reduction);
-        EXPECT_EQ(thrown_message([&] { start(0); }), "Renderer initializing failed");
+TEST_F(SystemEmulatorTest, ATextureReductionOutsideWhatTheFormatTakesIsHeldToIt) {
+    struct Case {
+        const char* reduction;
+        const char* texture_format;
+        int held;
+    };
+    // The Ridge Racer board's pages are 2048 texels a side before reduction; DXT1 cells keep at
+    // least 4 texels (a reduction of 2), the others 1 (4).
+    for (const Case c : {Case{"-1", "2", 0}, Case{"-40", "1", 0}, Case{"5", "1", 4}, Case{"31", "0", 4},
+                         Case{"99", "2", 2}, Case{"12", "2", 2}}) {
+        SCOPED_TRACE(std::string(c.reduction) + " in format " + c.texture_format);
+        set("/general/graphics/texture_reduction", c.reduction);
+        set("/general/graphics/texture_format", c.texture_format);
+        const TextureStore& textures = start(0).polygonizer->core.textures;
+        EXPECT_EQ(textures.reduction, c.held);
+        EXPECT_EQ(textures.page_width, 2048 >> c.held);
+        const std::vector<TextureCreate> created = window.device().calls_of<TextureCreate>();
+        ASSERT_FALSE(created.empty());
+        EXPECT_EQ(created.back().width, static_cast<uint32_t>(2048 >> c.held));
+        // The file keeps what the user wrote.
+        EXPECT_EQ(settings.get_string("/general/graphics/texture_reduction"), c.reduction);
+        emulator.reset();
     }
 }
 
