@@ -1,6 +1,6 @@
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/display_context.h"
 #include "video/polygonizer_core.h"
 
