@@ -77,10 +77,6 @@ protected:
         request_frame();
     }
 
-    void window_word(uint32_t window, uint32_t at, uint16_t value) {
-        bus.write(polygon_base + 0x18000 + window * 0x80 + at, value, 2);
-    }
-
     void process() {
         recorder().clear_calls();
         process_display_list(*polygon, *polygonizer);
