@@ -3,9 +3,9 @@
 #include "platform/gfx/graphics_device.h"
 #include "video/display_context.h"
 #include "video/effect_color.h"
+#include "video/matrix_operations.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -13,15 +13,6 @@ namespace {
 // Depth 0 is kept for what must lie in front of every view (front quads and batches), so a
 // view's own range starts just behind it.
 constexpr float nearest_min_z = 0.001f;
-
-bool is_finite(const Matrix& matrix) {
-    for (const auto& row : matrix.m) {
-        for (float element : row) {
-            if (!std::isfinite(element)) return false;
-        }
-    }
-    return true;
-}
 
 // Whole pixels left of `size` once `inset` is taken from both sides.
 int64_t inner_size(uint32_t size, int inset) { return int64_t{size} - 2 * int64_t{inset}; }
@@ -54,7 +45,7 @@ void PolygonView::scale_view(float sx, float sy, float sz) {
 
 bool PolygonView::is_empty() const {
     return inner_size(viewport.width, inset) <= 0 || inner_size(viewport.height, inset) <= 0 ||
-           !is_finite(projection) || !is_finite(view);
+           !matrix_is_finite(projection) || !matrix_is_finite(view);
 }
 
 bool PolygonView::apply() const {

@@ -1,6 +1,7 @@
 #include "tests/support/graphics_rom/point_rom_image.h"
 #include "tests/video/display_list_fixture.h"
 #include "video/display_list_processor.h"
+#include "video/matrix_operations.h"
 
 #include <array>
 #include <cmath>
@@ -19,15 +20,6 @@ namespace {
 constexpr int frames = 1000;
 constexpr uint32_t list_limit = 0x20000 - DisplayListProcessor::list_end_margin;
 constexpr uint32_t fuzz_models = 6;
-
-bool finite(const Matrix& matrix) {
-    for (const auto& row : matrix.m) {
-        for (float element : row) {
-            if (!std::isfinite(element)) return false;
-        }
-    }
-    return true;
-}
 
 // Textured, flat-coloured, prioritised, far-class and multi-mesh models, decoded as at load.
 std::vector<uint32_t> fuzz_point_rom() {
@@ -170,7 +162,7 @@ protected:
 
     void expect_sound_calls() {
         for (const TransformSet& set : recorder().calls_of<TransformSet>()) {
-            ASSERT_TRUE(finite(set.matrix)) << "transform " << static_cast<int>(set.which);
+            ASSERT_TRUE(matrix_is_finite(set.matrix)) << "transform " << static_cast<int>(set.which);
         }
         for (const ViewportSet& set : recorder().calls_of<ViewportSet>()) {
             const Viewport& v = set.viewport;
