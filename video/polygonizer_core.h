@@ -6,6 +6,7 @@
 #include "video/texture_store.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -58,4 +59,10 @@ public:
 
 private:
     void decode_mesh(uint32_t start, Model& model);
+
+    // Object lists that start past the ROM's last end word have none, and each is read to the
+    // ROM's end: only the first of them is, so that a damaged ROM costs one walk over its words
+    // rather than one per model. `decode_models` finds where they start.
+    std::size_t unterminated_lists_from = SIZE_MAX;
+    bool unterminated_list_read = false;
 };

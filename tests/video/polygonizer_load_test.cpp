@@ -4,7 +4,7 @@
 #include "platform/message_box.h"
 #include "rom/rom_sets.h"
 #include "tests/rom/rom_test_folder.h"
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/display_context.h"
 #include "video/graphics_rom_file.h"
 #include "video/polygonizer_core.h"

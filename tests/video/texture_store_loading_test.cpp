@@ -128,9 +128,14 @@ TEST_P(GraphicsLoadingTest, LowMapCodesAndHighMapAttributes) {
 TEST_P(GraphicsLoadingTest, In2048ModeTheHighMapGivesBit14) {
     add_low_map(1, [](uint32_t i) { return static_cast<uint16_t>(i == 0 ? 0xC123 : i == 1 ? 0x8001 : 0xFFFF); });
     SyntheticFile& high = add_high_map(high_map_page);
-    high.contents = {0x1F, 0x00, 0xE0};
+    high.contents = {0x1F, 0x00, 0xE0, 0x10, 0x01};
     select();
     ASSERT_TRUE(load_maps(true));
+    // Each cell takes bit 14 from its own nibble's low bit: bit 4 for the even cell, bit 0 for the odd.
+    EXPECT_EQ(cell(6).code, 0x7FFF);
+    EXPECT_EQ(cell(7).code, 0x3FFF);
+    EXPECT_EQ(cell(8).code, 0x3FFF);
+    EXPECT_EQ(cell(9).code, 0x7FFF);
     EXPECT_EQ(cell(0).code, 0x4123);
     EXPECT_EQ(cell(0).attributes, 1);
     EXPECT_EQ(cell(1).code, 0x4001);
