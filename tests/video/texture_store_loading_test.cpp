@@ -7,31 +7,15 @@
 #include <vector>
 
 #include "bus/emulation_error.h"
-#include "platform/message_box.h"
 #include "rom/file_loader.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/romset/synthetic_rom_set.h"
 #include "tests/support/romset/temporary_folder.h"
 #include "video/graphics_rom_file.h"
 
 namespace {
 
-using Box = std::pair<std::string, std::string>;
-
-// Keeps the boxes shown while it lives, instead of showing them.
-class MessageBoxRecorder {
-public:
-    MessageBoxRecorder()
-        : previous(set_message_box_handler(
-              [this](std::string_view text, std::string_view caption) { boxes.emplace_back(text, caption); })) {}
-    ~MessageBoxRecorder() { set_message_box_handler(std::move(previous)); }
-    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
-    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
-
-    std::vector<Box> boxes;
-
-private:
-    MessageBoxHandler previous;
-};
+using Box = MessageBoxRecorder::Box;
 
 constexpr uint32_t low_map_page = 0x20000;
 constexpr uint32_t high_map_page = 0x8000;
