@@ -90,7 +90,8 @@ private:
     // Runs a menu command; what it throws (a settings key that is missing) is shown in a box
     // rather than let through Qt's event handling.
     void run_command(void (MainWindow::*command)());
-    void stop_running_sound();
+    // Before every dialog; false when the game threw, and the dialog is not opened.
+    bool stop_running_sound();
 
     // The display context uses it until the destructor has let the context go.
     std::unique_ptr<GraphicsSystem> graphics;
