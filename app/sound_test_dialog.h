@@ -4,7 +4,6 @@
 
 #include "app/modal_dialog.h"
 
-class EmulatorControl;
 class KeyboardDevice;
 class QLineEdit;
 class QTimer;

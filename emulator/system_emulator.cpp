@@ -15,9 +15,9 @@
 #include "input/control_map.h"
 #include "input/input_system.h"
 #include "platform/debug_output.h"
-#include "platform/message_box.h"
 #include "platform/gfx/graphics_context.h"
 #include "platform/gfx/graphics_device.h"
+#include "platform/message_box.h"
 #include "settings/default_settings.h"
 #include "settings/number_text.h"
 #include "settings/parameter_file.h"
@@ -62,6 +62,7 @@ constexpr OutputSetting buffer_size_setting{"buffer_size", DirectSoundOutput::mi
                                             DirectSoundOutput::max_buffer_milliseconds, "ms"};
 constexpr OutputSetting playback_freq_setting{"playback_freq", DirectSoundOutput::min_rate, DirectSoundOutput::max_rate,
                                               "Hz"};
+
 // The tracks the game's own songs run on; a stop leaves the other 16 to finish.
 constexpr int stopped_tracks = 16;
 
