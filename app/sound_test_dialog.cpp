@@ -18,7 +18,6 @@ SoundTestDialog::SoundTestDialog(KeyboardDevice* keyboard_device, QWidget* owner
     : ModalDialog(owner, "Sound Test"),
       keyboard(keyboard_device),
       song_number(with_id(new QLineEdit(QStringLiteral("0"), this), song_number_id)),
-      song_up_down(with_id(new UpDownControl(*song_number, 0, highest_song, this), song_up_down_id)),
       timer(with_id(new QTimer(this), timer_id)) {
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -28,7 +27,7 @@ SoundTestDialog::SoundTestDialog(KeyboardDevice* keyboard_device, QWidget* owner
     // the up-down control's range.
     song_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), song_number));
     number_row->addWidget(song_number);
-    number_row->addWidget(song_up_down);
+    number_row->addWidget(with_id(new UpDownControl(*song_number, 0, highest_song, this), song_up_down_id));
     layout->addLayout(number_row);
 
     auto* buttons = new QHBoxLayout;

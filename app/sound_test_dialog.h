@@ -7,7 +7,6 @@
 class KeyboardDevice;
 class QLineEdit;
 class QTimer;
-class UpDownControl;
 
 // "Sound Test": plays songs of the running game by number, with Play or the Enter key. Its timer
 // keeps the game's sound fed while the emulation loop waits for the dialog. What the game throws
@@ -44,7 +43,6 @@ private:
 
     KeyboardDevice* keyboard;
     QLineEdit* song_number;
-    UpDownControl* song_up_down;
     QTimer* timer;
     bool enter_was_down = false;
 };

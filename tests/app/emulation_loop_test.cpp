@@ -243,8 +243,8 @@ TEST_F(EmulationLoopRunTest, SoundSettingRefusesABadBufferSizeAndTheGameGoesOn) 
 struct SoundOffCase {
     const char* name;
     const char* driver;
-    bool opened;       // the output is open once sound was turned on
-    const char* box;   // "" when none
+    bool opened;      // the output is open once sound was turned on
+    const char* box;  // "" when none
 };
 
 void PrintTo(const SoundOffCase& c, std::ostream* out) { *out << c.name; }
@@ -270,9 +270,9 @@ TEST_P(EmulationLoopSoundOffTest, NeedsNoAudioDeviceUntilSoundSettingTurnsTheSou
 
     EXPECT_FALSE(run());
     EXPECT_TRUE(running_silent);
+    EXPECT_EQ(opened, c.opened);
     if (std::string(c.box).empty()) {
         EXPECT_TRUE(script.boxes.empty());
-        EXPECT_EQ(opened, c.opened);
     } else {
         ASSERT_EQ(script.boxes.size(), 1u);
         EXPECT_EQ(script.boxes[0].text, c.box);
@@ -290,8 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Drivers, EmulationLoopSoundOffTest,
 // the "io" words the board reads them from) before it jumps to the program's start.
 std::vector<uint8_t> program_at_full_master_volume() {
     std::vector<uint8_t> image = board_program();
-    constexpr uint32_t prologue = 0x1000;
-    image.resize(prologue + 0x20, 0);
+    // Right after the program, on a word boundary.
+    const auto prologue = static_cast<uint16_t>((image.size() + 1) & ~std::size_t{1});
+    image.resize(prologue + 0x20u, 0);
     const auto put_words = [&image](uint32_t offset, std::initializer_list<uint16_t> words) {
         for (const uint16_t word : words) {
             image[offset++] = static_cast<uint8_t>(word >> 8);
