@@ -224,12 +224,12 @@ void MainWindow::run_command(void (MainWindow::*command)()) {
     }
 }
 
-void MainWindow::stop_running_sound() {
-    if (current_emulator != nullptr) current_emulator->stop_sound();
+bool MainWindow::stop_running_sound() {
+    return reach_current_emulator([](EmulatorControl& game) { game.stop_sound(); });
 }
 
 void MainWindow::on_load_system() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     SelectSystemDialog dialog(this);
     if (dialog.exec() == ModalDialog::accepted_result) {
         system_index = dialog.chosen_index;
@@ -242,7 +242,7 @@ void MainWindow::on_reset() { reset_requested = true; }
 void MainWindow::on_exit() { close(); }
 
 void MainWindow::on_graphics_setting() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     GraphicsSettingDialog dialog(*settings, this);
     const int result = dialog.exec();
     // Even unchanged settings are applied again.
@@ -252,7 +252,7 @@ void MainWindow::on_graphics_setting() {
 }
 
 void MainWindow::on_sound_setting() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     SoundSettingDialog dialog(*settings, this);
     if (dialog.exec() == ModalDialog::accepted_result) sound_changed = true;
 }
@@ -286,13 +286,13 @@ void MainWindow::show_full_screen_check() {
 }
 
 void MainWindow::on_sound_test() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     SoundTestDialog dialog(input->keyboard.get(), this);
     dialog.exec();
 }
 
 void MainWindow::on_about() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     AboutDialog dialog(this);
     dialog.exec();
 }

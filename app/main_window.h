@@ -93,7 +93,8 @@ private:
     // Runs a menu command; what it throws (a settings key that is missing) is shown in a box
     // rather than let through Qt's event handling.
     void run_command(void (MainWindow::*command)());
-    void stop_running_sound();
+    // Before every dialog; false when the game threw, and the dialog is not opened.
+    bool stop_running_sound();
     // The program's boxes while the window lives.
     void show_box(std::string_view text, std::string_view caption);
     void switch_full_screen(bool on);

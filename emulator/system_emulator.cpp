@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/game_board_factory.h"
@@ -16,6 +18,9 @@
 #include "platform/debug_output.h"
 #include "platform/gfx/graphics_context.h"
 #include "platform/gfx/graphics_device.h"
+#include "platform/message_box.h"
+#include "settings/default_settings.h"
+#include "settings/number_text.h"
 #include "settings/parameter_file.h"
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
@@ -44,6 +49,20 @@ constexpr uint32_t bg_scroll_offset = 2;
 constexpr int full_texture_page = 4096;
 
 constexpr int sound_channels = 2;
+
+// A sound key the output takes as a number in a range.
+struct OutputSetting {
+    std::string_view key;
+    int lowest;
+    int highest;
+    std::string_view unit;
+};
+
+constexpr OutputSetting buffer_size_setting{"buffer_size", DirectSoundOutput::min_buffer_milliseconds,
+                                            DirectSoundOutput::max_buffer_milliseconds, "ms"};
+constexpr OutputSetting playback_freq_setting{"playback_freq", DirectSoundOutput::min_rate, DirectSoundOutput::max_rate,
+                                              "Hz"};
+
 // The tracks the game's own songs run on; a stop leaves the other 16 to finish.
 constexpr int stopped_tracks = 16;
 
@@ -109,6 +128,22 @@ int fps_figure(double period) {
 }
 
 std::span<const uint8_t> contents(const MemoryDevice& device) { return {device.data.get(), device.size()}; }
+
+// A value the Sound Setting dialog would not have stored came from a hand-edited file: it is
+// shown, and the default takes its place, in the file too, so that the next start does not meet
+// it again.
+int read_output_setting(ParameterFile& settings, const OutputSetting& setting) {
+    const int value = settings.get_int(setting.key);
+    if (value >= setting.lowest && value <= setting.highest) return value;
+    const std::string_view fallback = default_setting(setting.key);
+    show_message_box("The sound setting \"" + std::string(setting.key) + "\" is \"" + settings.get_string(setting.key) +
+                         "\", but must be " + std::to_string(setting.lowest) + " to " + std::to_string(setting.highest) +
+                         " " + std::string(setting.unit) + ". The default " + std::string(fallback) +
+                         " is used instead.",
+                     "error");
+    settings.set_string(setting.key, fallback);
+    return read_int(fallback);
+}
 
 }  // namespace
 
@@ -217,15 +252,17 @@ bool SystemEmulator::init_sound() {
     main_frame.show_status("initializing sound sequencer ...");
     // The first "sound" element below the root: "/general/sound".
     settings.change_node("/sound");
-    const int milliseconds = settings.get_int("buffer_size");
-    const int rate = settings.get_int("playback_freq");
-    // Refuses what would overflow or ask for an absurd buffer.
+    sound_enabled = settings.get_int("enable_sound") != 0;
+    // Without sound no output is opened, so a machine without an audio device runs the game silent.
+    if (!sound_enabled) return true;
+    const int milliseconds = read_output_setting(settings, buffer_size_setting);
+    const int rate = read_output_setting(settings, playback_freq_setting);
     const std::optional<int> frames = DirectSoundOutput::frames_for(milliseconds, rate);
     if (!frames || !sound_output->open(sound_channels, *frames, rate)) return false;
+    sound_output->volume = settings.get_float("volume");
     sound_running = 1;
     // Silent until the first audio is fed.
     sound_output->stop();
-    sound_enabled = settings.get_int("enable_sound") != 0;
     return true;
 }
 

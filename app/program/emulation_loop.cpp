@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/emulator_control.h"
 #include "app/main_frame.h"
 #include "app/program/current_emulator.h"
 #include "app/program/emulation_window.h"
@@ -91,7 +92,10 @@ bool run(MainFrame& frame, ParameterFile& settings, const FrameClockMaker& make_
     reset_system(emulator);
     debug_output("enter main loop.\n");
     for (;;) {
-        if (!frame.pump_messages()) return false;
+        const bool window_open = frame.pump_messages();
+        // What a dialog or menu command met of the game while the events were handled.
+        if (std::exception_ptr error = take_handed_error()) std::rethrow_exception(error);
+        if (!window_open) return false;
         if (!window.display->ready) recreate_display(window, emulator);
         emulator.run_frame();
         emulator.update_sound();

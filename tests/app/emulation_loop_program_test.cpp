@@ -1,5 +1,7 @@
 #include "app/program/program_start.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/recording_graphics_system.h"
 #include "settings/parameter_file.h"
@@ -166,6 +169,70 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalTest,
                          testing::Values(QuitSignal{"Interrupt", SIGINT, false}, QuitSignal{"Terminate", SIGTERM, false},
                                          QuitSignal{"TerminateInADialog", SIGTERM, true}),
                          [](const testing::TestParamInfo<QuitSignal>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramStartTest, ABadBufferSizeInTheFileIsNamedAndTheGameRunsWithTheDefault) {
+    {
+        ParameterFile settings;
+        fill_default_settings(settings);
+        settings.set_string("/general/sound/buffer_size", "0");
+        ASSERT_TRUE(settings.save("settings.xml"));
+    }
+    at(2, [](MainWindow& window) { window.system_index = 0; });
+    bool running = false;
+    at(12, [&](MainWindow&) { running = current_emulator != nullptr; });
+    close_at(12);
+
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "The sound setting \"buffer_size\" is \"0\", but must be 30 to 10000 ms. The "
+                                    "default 200 is used instead.");
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_TRUE(running);
+    // The next start meets a good value.
+    EXPECT_EQ(saved("/general/sound/buffer_size"), "200");
+}
+
+// Qt's event handling cannot carry an exception: what the running game throws inside a dialog's
+// own loop, or in the menu command that opens it, must reach the emulation loop's error box.
+struct DialogErrorCase {
+    const char* name;
+    const char* failing;  // the call of the game that throws
+    std::vector<std::string> calls;  // what the game was asked, up to that call
+};
+
+void PrintTo(const DialogErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class DialogErrorTest : public ProgramStartTest, public testing::WithParamInterface<DialogErrorCase> {};
+
+TEST_P(DialogErrorTest, EndsTheGameWithItsBoxAndSavesTheEepromAndTheSettings) {
+    ThrowingEmulator failing(GetParam().failing);
+    at(2, [](MainWindow& window) { window.system_index = 0; });
+    bool dialog_left_open = true;
+    at(6, [&](MainWindow& window) {
+        window.settings->set_string("/general/sound/volume", "0.125000");
+        // The game as the dialogs reach it, for this run.
+        current_emulator = &failing;
+        control<QAction>(window, 40005).trigger();
+        dialog_left_open = window.findChild<QDialog*>() != nullptr;
+    });
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(failing.calls, GetParam().calls);
+    EXPECT_FALSE(dialog_left_open);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, ThrowingEmulator::message);
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_FALSE(script.boxes[0].game_running);
+    EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
+    EXPECT_EQ(current_emulator, nullptr);
+    EXPECT_EQ(saved("/general/sound/volume"), "0.125000");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DialogErrorTest,
+    testing::Values(DialogErrorCase{"TheSoundTestsTimer", "update_sound", {"stop_sound", "update_sound"}},
+                    DialogErrorCase{"TheMenuCommandStoppingTheSound", "stop_sound", {"stop_sound"}}),
+    [](const testing::TestParamInfo<DialogErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramStartTest, WindowThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     graphics_work = false;

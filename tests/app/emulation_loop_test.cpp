@@ -1,16 +1,30 @@
 #include "app/program/emulation_loop.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cpu/cpu_state.h"
 #include "tests/app/emulation_loop_fixture.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/sound_rom/synthetic_sound_rom.h"
 
 namespace {
 
@@ -219,8 +233,9 @@ TEST_F(EmulationLoopRunTest, SoundAndGraphicsChangesOfOnePassAreBothCarriedOut) 
 }
 
 TEST_F(EmulationLoopRunTest, SoundOutputThatCannotBeReopenedEndsWithAnError) {
+    std::optional<ScopedEnvironment> no_device;
     script.at(5, [&] {
-        settings.set_string("/general/sound/buffer_size", "0");
+        no_device.emplace("SDL_AUDIODRIVER", missing_audio_driver);
         window().sound_changed = true;
     });
 
@@ -232,5 +247,155 @@ TEST_F(EmulationLoopRunTest, SoundOutputThatCannotBeReopenedEndsWithAnError) {
     EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
     EXPECT_EQ(current_emulator, nullptr);
 }
+
+TEST_F(EmulationLoopRunTest, SoundSettingRefusesABadBufferSizeAndTheGameGoesOn) {
+    bool open_after_refusal = false;
+    std::string size_after_refusal;
+    std::vector<std::string> refusal;
+    int drawn_at_refusal = 0;
+    int drawn_at_end = 0;
+    script.at(5, [&] {
+        when_modal_opens([&](QWidget& dialog) {
+            control<QLineEdit>(dialog, 1012).setText("0");
+            // The script's own timer waits while its step runs: the box is closed here.
+            when_modal_opens([&](QWidget& modal) {
+                auto& box = dynamic_cast<QMessageBox&>(modal);
+                refusal = {box.windowTitle().toStdString(), box.text().toStdString(),
+                           current_emulator != nullptr ? "game running" : "no game"};
+                box.done(QMessageBox::Ok);
+            });
+            control<QPushButton>(dialog, 1).click();
+            open_after_refusal = dialog.isVisible();
+            size_after_refusal = settings.get_string("/general/sound/buffer_size");
+            drawn_at_refusal = frames_drawn();
+            // Mended by the user, and accepted.
+            control<QLineEdit>(dialog, 1012).setText("60");
+            control<QPushButton>(dialog, 1).click();
+        });
+        control<QAction>(window(), 40008).trigger();
+    });
+    script.at(12, [&] { drawn_at_end = frames_drawn(); });
+    close_at(12);
+
+    EXPECT_FALSE(run());
+    EXPECT_EQ(refusal,
+              (std::vector<std::string>{"Sound Setting", "The sound buffer size must be 30 to 10000 ms.", "game running"}));
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_EQ(size_after_refusal, "200");
+    EXPECT_EQ(settings.get_string("/general/sound/buffer_size"), "60");
+    // The output was opened again once, with the mended size, and the game ran on.
+    EXPECT_EQ(status_count("initializing sound sequencer ..."), 2);
+    EXPECT_GT(drawn_at_end, drawn_at_refusal);
+}
+
+struct SoundOffCase {
+    const char* name;
+    const char* driver;
+    bool opened;      // the output is open once sound was turned on
+    const char* box;  // "" when none
+};
+
+void PrintTo(const SoundOffCase& c, std::ostream* out) { *out << c.name; }
+
+class EmulationLoopSoundOffTest : public EmulationLoopRunTest, public testing::WithParamInterface<SoundOffCase> {};
+
+TEST_P(EmulationLoopSoundOffTest, NeedsNoAudioDeviceUntilSoundSettingTurnsTheSoundOn) {
+    const SoundOffCase& c = GetParam();
+    const ScopedEnvironment driver("SDL_AUDIODRIVER", c.driver);
+    settings.set_string("/general/sound/enable_sound", "0");
+    bool running_silent = false;
+    script.at(4, [&] {
+        running_silent = current_emulator != nullptr && SDL_WasInit(SDL_INIT_AUDIO) == 0 && script.boxes.empty();
+        when_modal_opens([](QWidget& dialog) {
+            control<QCheckBox>(dialog, 1010).setChecked(true);
+            control<QPushButton>(dialog, 1).click();
+        });
+        control<QAction>(window(), 40008).trigger();
+    });
+    bool opened = false;
+    script.at(8, [&] { opened = SDL_WasInit(SDL_INIT_AUDIO) != 0; });
+    close_at(8);
+
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(running_silent);
+    EXPECT_EQ(opened, c.opened);
+    if (std::string(c.box).empty()) {
+        EXPECT_TRUE(script.boxes.empty());
+    } else {
+        ASSERT_EQ(script.boxes.size(), 1u);
+        EXPECT_EQ(script.boxes[0].text, c.box);
+        EXPECT_EQ(script.boxes[0].caption, "error");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, EmulationLoopSoundOffTest,
+                         testing::Values(SoundOffCase{"AudioDevice", working_audio_driver, true, ""},
+                                         SoundOffCase{"NoAudioDevice", missing_audio_driver, false,
+                                                      "Sound Initialize Error."}),
+                         [](const testing::TestParamInfo<SoundOffCase>& info) { return std::string(info.param.name); });
+
+// The board program, started through a prologue that sets both master volumes to unity (63 in
+// the "io" words the board reads them from) before it jumps to the program's start.
+std::vector<uint8_t> program_at_full_master_volume() {
+    std::vector<uint8_t> image = board_program();
+    // Right after the program, on a word boundary.
+    const auto prologue = static_cast<uint16_t>((image.size() + 1) & ~std::size_t{1});
+    image.resize(prologue + 0x20u, 0);
+    const auto put_words = [&image](uint32_t offset, std::initializer_list<uint16_t> words) {
+        for (const uint16_t word : words) {
+            image[offset++] = static_cast<uint8_t>(word >> 8);
+            image[offset++] = static_cast<uint8_t>(word);
+        }
+    };
+    put_words(4, {0x0000, prologue});                       // initial PC
+    put_words(prologue, {0x33FC, 63, 0x6000, 0x4022,         // move.w #63,(0x60004022).l
+                         0x33FC, 63, 0x6000, 0x4024,         // move.w #63,(0x60004024).l
+                         0x4EF9, 0x0000, static_cast<uint16_t>(program_label("start"))});  // jmp (start).l
+    return image;
+}
+
+// What SDL's disk driver played into a file while the game ran at the volume the Sound Setting
+// slider was given: a song started through the Sound Test's path, fed by the loop's own passes
+// at the paced 60 a second.
+class EmulationLoopVolumeTest : public EmulationLoopRunTest, public testing::WithParamInterface<int> {};
+
+TEST_P(EmulationLoopVolumeTest, TheSliderSetsWhatIsHeard) {
+    SyntheticRomSet set = rom_set(rr1_board);
+    set.set_program_image(program_at_full_master_volume());
+    const std::vector<uint8_t> song_data = endless_song_rom().data_rom();
+    // The song ROM's last bytes are free, and take the CRC patch.
+    set.set_sound_data(std::span(song_data).first(song_data.size() - 4));
+    write(set, false);
+    const std::filesystem::path heard_file = folder.path() / "heard.raw";
+    const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnvironment target("SDL_DISKAUDIOFILE", heard_file.string());
+    settings.set_string("/general/graphics/no_wait", "0");
+    const int position = GetParam();
+    script.at(3, [&] {
+        when_modal_opens([position](QWidget& dialog) {
+            control<QSlider>(dialog, 1013).setValue(position);
+            control<QPushButton>(dialog, 1).click();
+        });
+        control<QAction>(window(), 40008).trigger();
+    });
+    script.at(5, [] { current_emulator->play_song(0); });
+    close_at(45);
+
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(script.boxes.empty());
+    std::ifstream in(heard_file, std::ios::binary);
+    const std::vector<uint8_t> heard((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // At least a third of a second since the output was opened again.
+    ASSERT_GT(heard.size(), 44100u * 4 / 3);
+    const auto loud = std::ranges::count_if(heard, [](uint8_t byte) { return byte != 0; });
+    if (position == 0) {
+        EXPECT_EQ(loud, 0);
+    } else {
+        EXPECT_GT(loud, 1000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, EmulationLoopVolumeTest, testing::Values(0, 1000));
 
 }  // namespace

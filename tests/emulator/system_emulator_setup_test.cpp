@@ -10,8 +10,10 @@
 #include "bus/emulation_error.h"
 #include "bus/palette_device.h"
 #include "input/control_map.h"
+#include "settings/default_settings.h"
 #include "sound/direct_sound_output.h"
 #include "tests/emulator/system_emulator_fixture.h"
+#include "tests/support/message_box_recorder.h"
 #include "video/bg_layer_renderer.h"
 #include "video/gamma_table.h"
 #include "video/polygonizer.h"
@@ -138,19 +140,40 @@ TEST_F(SystemEmulatorTest, ATextureReductionOutsideWhatTheFormatTakesIsHeldToIt)
     }
 }
 
-TEST_F(SystemEmulatorTest, SoundSettingsTheOutputCannotTakeFailTheSound) {
-    struct Case {
-        const char* buffer_size;
-        const char* playback_freq;
-    };
-    // Empty or zero, as the Sound Setting dialog lets them through, and sizes whose frame count
-    // would overflow.
-    for (const Case c : {Case{"0", "44100"}, Case{"", "44100"}, Case{"-5", "44100"}, Case{"200", "0"},
-                         Case{"2000000000", "96000"}, Case{"200", "2000000000"}}) {
-        SCOPED_TRACE(std::string(c.buffer_size) + " ms at " + c.playback_freq);
-        set("/general/sound/buffer_size", c.buffer_size);
-        set("/general/sound/playback_freq", c.playback_freq);
-        EXPECT_EQ(thrown_message([&] { start(0); }), "Sound initializing failed");
+struct BadSoundSetting {
+    const char* key;
+    const char* text;
+    const char* range;
+};
+
+// Empty or zero, as a hand-edited file may hold them, below the gap-free size, not a number, and
+// sizes whose frame count would overflow.
+constexpr BadSoundSetting bad_sound_settings[] = {
+    {"buffer_size", "0", "30 to 10000 ms"},          {"buffer_size", "", "30 to 10000 ms"},
+    {"buffer_size", "-5", "30 to 10000 ms"},         {"buffer_size", "29", "30 to 10000 ms"},
+    {"buffer_size", "2000000000", "30 to 10000 ms"}, {"buffer_size", "abc", "30 to 10000 ms"},
+    {"playback_freq", "0", "1000 to 192000 Hz"},     {"playback_freq", "2000000000", "1000 to 192000 Hz"},
+};
+
+TEST_F(SystemEmulatorTest, SoundSettingsTheOutputCannotTakeAreNamedAndGiveWayToTheDefault) {
+    for (const BadSoundSetting& bad : bad_sound_settings) {
+        SCOPED_TRACE(std::string(bad.key) + " = " + bad.text);
+        settings.create_new();
+        write_default_settings(settings);
+        set("/general/sound/" + std::string(bad.key), bad.text);
+        const MessageBoxRecorder recorder;
+        const SystemEmulator& running = start(0);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(recorder.boxes[0].first, "The sound setting \"" + std::string(bad.key) + "\" is \"" + bad.text +
+                                               "\", but must be " + bad.range + ". The default " +
+                                               std::string(default_setting(bad.key)) + " is used instead.");
+        EXPECT_EQ(recorder.boxes[0].second, "error");
+        // The file is saved at the end: it holds the default from now on, not the value refused.
+        EXPECT_EQ(settings.get_string("/general/sound/" + std::string(bad.key)), default_setting(bad.key));
+        EXPECT_EQ(running.sound_running, 1);
+        EXPECT_EQ(running.sound_output->sample_rate, 44100);
+        EXPECT_EQ(running.sound_output->buffer_bytes, 35280);
+        emulator.reset();
     }
 }
 

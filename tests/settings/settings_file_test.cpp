@@ -116,6 +116,12 @@ TEST_F(SettingsFile, KeysAreWrittenInTableOrder) {
     }
 }
 
+TEST(DefaultSetting, IsFoundByTheKeysName) {
+    for (const DefaultKey& entry : defaults) EXPECT_EQ(default_setting(entry.key), entry.value) << entry.key;
+    EXPECT_EQ(default_setting("no_such_key"), "");
+    EXPECT_EQ(default_setting(""), "") << "the steps that change the node have no key";
+}
+
 TEST_F(SettingsFile, AVersionOneFileGetsEveryDefaultOverItsValues) {
     write_text(path(), "<?xml version='1.0' encoding='UTF-8'?>\n"
                        "<root version=\"1\"><general><graphics texture_format=\"3\" own=\"kept\"/></general></root>");

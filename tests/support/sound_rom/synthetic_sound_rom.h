@@ -70,3 +70,7 @@ private:
     std::vector<std::array<uint8_t, 8>> modulations;
     std::vector<uint8_t> wave;
 };
+
+// A ROM whose song 0 plays note 72 on three voices in turn without end, so that its sound
+// changes all along.
+SyntheticSoundRom endless_song_rom();
