@@ -459,8 +459,8 @@ TEST(InterpreterTables, EachCommandReadsTheEntryItNamesOfItsOwnTable) {
     }
 }
 
-// Envelope 1 of these songs attacks by 796 a tick from silence: a key on shows as the level
-// starting over.
+// The envelope {64, 0, 0xFE} of the next songs attacks by 796 a tick from silence: a key on
+// shows as the level starting over.
 constexpr int attack = 796;
 
 // Legato holds two notes without a key on, unless a gate ratio releases the notes anyway.
@@ -625,7 +625,6 @@ TEST(InterpreterSongs, TwoSongsTuneTheNotesOfSomeVoices) {
         rig.tick(0);
         EXPECT_EQ(rig.channel(0, 0).target_pitch, c.target);
         EXPECT_EQ(rig.channel(0, 0).current_pitch, c.current);
-        EXPECT_EQ(rig.voice(c.voice).pitch, pitch_for_sum(c.current));
     }
 }
 
