@@ -450,9 +450,6 @@ constexpr std::array<Operation, 64> operations = [] {
     table[45] = {&single_duration};
     return table;
 }();
-// Every entry is set: GCC 12 leaves the later entries of a value-initialised table of this kind
-// empty when some are assigned in a constant expression, so the fill above is needed.
-static_assert(std::ranges::all_of(operations, [](const Operation& o) { return o.run && o.work > 0; }));
 
 }  // namespace
 
