@@ -94,7 +94,11 @@ int SyntheticSoundRom::add_sample(const SyntheticSample& sample) {
 }
 
 int SyntheticSoundRom::add_envelope(std::initializer_list<uint8_t> data) {
-    envelopes.emplace_back(data);
+    return add_envelope(std::span<const uint8_t>(data.begin(), data.size()));
+}
+
+int SyntheticSoundRom::add_envelope(std::span<const uint8_t> data) {
+    envelopes.emplace_back(data.begin(), data.end());
     return static_cast<int>(envelopes.size());
 }
 
