@@ -64,6 +64,8 @@ constexpr auto accelerators = std::to_array<Accelerator>({
     {MainWindow::ID_SETTING_FULL_SCREEN, QKeyCombination(Qt::AltModifier, Qt::Key_Enter)},
 });
 
+constexpr std::string_view error_caption = "error";
+
 constexpr int default_device = -1;
 constexpr int color_bits = 32;
 constexpr int depth_bits = 32;
@@ -84,7 +86,8 @@ MainWindow::MainWindow(std::unique_ptr<GraphicsSystem> graphics_system)
       input(std::make_unique<InputSystem>()),
       graphics(std::move(graphics_system)),
       picture(new QWindow),
-      previous_message_box(set_message_box_handler(show_qt_message_box)) {
+      previous_message_box(set_message_box_handler(
+          [this](std::string_view text, std::string_view caption) { show_box(text, caption); })) {
     // The container owns the picture from here on.
     setCentralWidget(QWidget::createWindowContainer(picture, this));
     picture->installEventFilter(this);
@@ -201,6 +204,13 @@ void MainWindow::on_set_cursor() {
     }
 }
 
+void MainWindow::show_box(std::string_view text, std::string_view caption) {
+    // A box without an owner may open behind a full-screen window, where the user could neither
+    // read nor close it.
+    if (caption == error_caption) leave_full_screen();
+    show_qt_message_box(text, caption);
+}
+
 void MainWindow::show_status(std::string_view text) {
     if (fullscreen) return;
     setWindowTitle(from_utf8(title + " - " + std::string(text)));
@@ -214,12 +224,12 @@ void MainWindow::run_command(void (MainWindow::*command)()) {
     }
 }
 
-void MainWindow::stop_running_sound() {
-    if (current_emulator != nullptr) current_emulator->stop_sound();
+bool MainWindow::stop_running_sound() {
+    return reach_current_emulator([](EmulatorControl& game) { game.stop_sound(); });
 }
 
 void MainWindow::on_load_system() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     SelectSystemDialog dialog(this);
     if (dialog.exec() == ModalDialog::accepted_result) {
         system_index = dialog.chosen_index;
@@ -232,7 +242,7 @@ void MainWindow::on_reset() { reset_requested = true; }
 void MainWindow::on_exit() { close(); }
 
 void MainWindow::on_graphics_setting() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     GraphicsSettingDialog dialog(*settings, this);
     const int result = dialog.exec();
     // Even unchanged settings are applied again.
@@ -242,33 +252,47 @@ void MainWindow::on_graphics_setting() {
 }
 
 void MainWindow::on_sound_setting() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     SoundSettingDialog dialog(*settings, this);
     if (dialog.exec() == ModalDialog::accepted_result) sound_changed = true;
 }
 
 void MainWindow::on_toggle_full_screen() {
     if (display->ready && system_index != -1) {
-        fullscreen = !fullscreen;
-        // The whole screen is the picture's: no frame, no menu bar.
-        setWindowState(fullscreen ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
-        if (menuWidget() != nullptr) menuWidget()->setVisible(!fullscreen);
-        display->shutdown();
-        graphics_changed = true;
-        debug_output(fullscreen ? "enter fullscreen mode.\n" : "enter window mode.\n");
+        switch_full_screen(!fullscreen);
+    } else {
+        show_full_screen_check();
     }
+}
+
+void MainWindow::leave_full_screen() {
+    if (fullscreen) switch_full_screen(false);
+}
+
+void MainWindow::switch_full_screen(bool on) {
+    fullscreen = on;
+    // The whole screen is the picture's: no frame, no menu bar.
+    setWindowState(fullscreen ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
+    if (menuWidget() != nullptr) menuWidget()->setVisible(!fullscreen);
+    display->shutdown();
+    graphics_changed = true;
+    debug_output(fullscreen ? "enter fullscreen mode.\n" : "enter window mode.\n");
+    show_full_screen_check();
+}
+
+void MainWindow::show_full_screen_check() {
     // Qt flips a checkable item by itself when it is chosen: put back what holds.
     if (auto* action = findChild<QAction*>(QString::number(ID_SETTING_FULL_SCREEN))) action->setChecked(fullscreen);
 }
 
 void MainWindow::on_sound_test() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     SoundTestDialog dialog(input->keyboard.get(), this);
     dialog.exec();
 }
 
 void MainWindow::on_about() {
-    stop_running_sound();
+    if (!stop_running_sound()) return;
     AboutDialog dialog(this);
     dialog.exec();
 }

@@ -57,6 +57,9 @@ public:
     void on_toggle_full_screen();
     void on_sound_test();
     void on_about();
+    // Back to the window, the menu bar shown, and the display released so that the emulation loop
+    // makes it again windowed. Nothing when not in full screen.
+    void leave_full_screen();
 
     // The client size asked for, which the display is made with (QWidget's width() and height()
     // are the whole window's, as it stands).
@@ -90,7 +93,12 @@ private:
     // Runs a menu command; what it throws (a settings key that is missing) is shown in a box
     // rather than let through Qt's event handling.
     void run_command(void (MainWindow::*command)());
-    void stop_running_sound();
+    // Before every dialog; false when the game threw, and the dialog is not opened.
+    bool stop_running_sound();
+    // The program's boxes while the window lives.
+    void show_box(std::string_view text, std::string_view caption);
+    void switch_full_screen(bool on);
+    void show_full_screen_check();
 
     // The display context uses it until the destructor has let the context go.
     std::unique_ptr<GraphicsSystem> graphics;

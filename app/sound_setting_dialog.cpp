@@ -7,11 +7,14 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <string>
 #include <string_view>
 
 #include "app/fraction_slider.h"
+#include "platform/message_box.h"
 #include "settings/number_text.h"
 #include "settings/parameter_file.h"
+#include "sound/direct_sound_output.h"
 
 namespace {
 
@@ -27,6 +30,12 @@ int rate_index(int rate) {
 }
 
 QString to_qstring(const std::string& text) { return QString::fromStdString(text); }
+
+// The sizes the sound output takes, as the user reads them.
+std::string buffer_size_range() {
+    return print_int(DirectSoundOutput::min_buffer_milliseconds) + " to " +
+           print_int(DirectSoundOutput::max_buffer_milliseconds) + " ms";
+}
 
 }  // namespace
 
@@ -44,8 +53,9 @@ SoundSettingDialog::SoundSettingDialog(ParameterFile& parameter_file, QWidget* o
     for (int rate : playback_rates) playback_freq->addItem(to_qstring(print_int(rate)));
     layout->addWidget(playback_freq);
     layout->addWidget(new QLabel(QStringLiteral("Sound Buffer Size (ms)"), this));
-    // Digits only, as a number-only edit takes them; an empty text is kept as it is.
+    // Digits only, as a number-only edit takes them.
     buffer_size->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), buffer_size));
+    buffer_size->setToolTip(to_qstring(buffer_size_range() + "; a shorter buffer would drop out."));
     layout->addWidget(buffer_size);
     layout->addWidget(new QLabel(QStringLiteral("Volume"), this));
     layout->addWidget(volume);
@@ -59,6 +69,16 @@ SoundSettingDialog::SoundSettingDialog(ParameterFile& parameter_file, QWidget* o
 }
 
 void SoundSettingDialog::on_ok() {
+    // A size the output would refuse is not stored; the box says what it takes, and the user
+    // mends the size here.
+    const int milliseconds = read_int(buffer_size->text().toStdString());
+    if (milliseconds < DirectSoundOutput::min_buffer_milliseconds ||
+        milliseconds > DirectSoundOutput::max_buffer_milliseconds) {
+        show_message_box("The sound buffer size must be " + buffer_size_range() + ".", "Sound Setting");
+        buffer_size->setFocus();
+        buffer_size->selectAll();
+        return;
+    }
     settings.change_node(sound_node);
     settings.set_int("enable_sound", enable_sound->isChecked() ? 1 : 0);
     settings.set_string("playback_freq", playback_freq->currentText().toStdString());

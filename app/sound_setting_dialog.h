@@ -10,8 +10,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// "Sound Setting": the keys of "/general/sound". OK always ends with 1, after which the sound
-// output is opened again with them.
+// "Sound Setting": the keys of "/general/sound". OK ends with 1, after which the sound output is
+// opened again with them; a buffer size the output would refuse is named in a box instead, and
+// the dialog stays open with nothing stored.
 class SoundSettingDialog : public ModalDialog {
 public:
     static constexpr int enable_sound_id = 1010;

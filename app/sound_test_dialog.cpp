@@ -2,26 +2,32 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "app/emulator_control.h"
+#include "app/up_down_control.h"
 #include "input/keyboard_device.h"
 #include "settings/number_text.h"
 
 SoundTestDialog::SoundTestDialog(KeyboardDevice* keyboard_device, QWidget* owner)
     : ModalDialog(owner, "Sound Test"),
       keyboard(keyboard_device),
-      song_number(with_id(new QSpinBox(this), song_number_id)),
+      song_number(with_id(new QLineEdit(QStringLiteral("0"), this), song_number_id)),
       timer(with_id(new QTimer(this), timer_id)) {
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* number_row = new QHBoxLayout;
     number_row->addWidget(new QLabel(QStringLiteral("Song No."), this));
-    song_number->setRange(0, 255);
-    song_number->setValue(0);
+    // Digits only, as a number-only edit takes them; the number is read as typed, also beyond
+    // the up-down control's range.
+    song_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), song_number));
     number_row->addWidget(song_number);
+    number_row->addWidget(with_id(new UpDownControl(*song_number, 0, highest_song, this), song_up_down_id));
     layout->addLayout(number_row);
 
     auto* buttons = new QHBoxLayout;
@@ -43,22 +49,32 @@ void SoundTestDialog::reject() {
     ModalDialog::reject();
 }
 
-void SoundTestDialog::tick() {
-    bool enter_down = false;
-    if (keyboard != nullptr) {
-        keyboard->get_state();
-        enter_down = keyboard->key_pressed(direct_input_return);
-    }
-    if (enter_down && !enter_was_down) play();
-    enter_was_down = enter_down;
-    if (current_emulator != nullptr) current_emulator->update_sound();
+template <class Action>
+bool SoundTestDialog::reach_game(Action&& action) {
+    if (reach_current_emulator(action)) return true;
+    reject();
+    return false;
 }
 
-void SoundTestDialog::play() {
-    const int song = read_int(song_number->cleanText().toStdString());
-    if (current_emulator != nullptr) current_emulator->play_song(song);
+bool SoundTestDialog::enter_down() const {
+    if (keyboard == nullptr) return false;
+    keyboard->get_state();
+    return std::ranges::any_of(enter_keys, [this](int key) { return keyboard->key_pressed(key); });
+}
+
+void SoundTestDialog::tick() {
+    const bool down = enter_down();
+    const bool pressed = down && !enter_was_down;
+    enter_was_down = down;
+    if (pressed && !play()) return;
+    reach_game([](EmulatorControl& game) { game.update_sound(); });
+}
+
+bool SoundTestDialog::play() {
+    const int song = read_int(song_number->text().toStdString());
+    return reach_game([song](EmulatorControl& game) { game.play_song(song); });
 }
 
 void SoundTestDialog::stop() {
-    if (current_emulator != nullptr) current_emulator->stop_sound();
+    reach_game([](EmulatorControl& game) { game.stop_sound(); });
 }

@@ -41,6 +41,9 @@ public:
 
     // Set last by `setup`; gates `run`, `save_eeprom` and the interrupt raisers.
     uint8_t ready = 0;
+    // The EEPROM file was there but could not be read, so the board runs with a zeroed image that
+    // must not replace the player's records: `save_eeprom` leaves the file alone.
+    bool eeprom_unreadable = false;
     std::unique_ptr<uint8_t[]> sound_data_rom;
     std::unique_ptr<uint8_t[]> wave_rom;
     CpuContext cpu;

@@ -40,8 +40,8 @@ void set_io2_switches(Board&, MemoryDevice& device, const BoardFamily&) {
     device.data[1] = 0xFF;
 }
 
-void load_eeprom(Board&, MemoryDevice& device, const BoardFamily& family) {
-    EepromFile(family.eeprom_path).load(std::span(device.data.get(), device.size()));
+void load_eeprom(Board& board, MemoryDevice& device, const BoardFamily& family) {
+    board.eeprom_unreadable = !EepromFile(family.eeprom_path).load(std::span(device.data.get(), device.size()));
 }
 
 void load_sound_roms(Board& board, MemoryDevice& device, const BoardFamily& family) {

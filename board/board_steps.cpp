@@ -49,8 +49,13 @@ void end_board_frame(MemoryBus& bus) {
 void save_board_eeprom(const Board& board, const char* path) noexcept {
     if (!board.ready) return;
     try {
+        const EepromFile file(path);
+        if (board.eeprom_unreadable) {
+            file.report_not_saved("it could not be read when the board was built, so it is kept as it was");
+            return;
+        }
         const MemoryDevice* eeprom = board.bus.find_device("EEPROM");
-        if (eeprom) EepromFile(path).save(std::span<const uint8_t>(eeprom->data.get(), eeprom->size()));
+        if (eeprom) file.save(std::span<const uint8_t>(eeprom->data.get(), eeprom->size()));
     } catch (...) {
         // Pieces without allocating, so the report itself cannot throw.
         debug_output("cannot save the EEPROM to ");

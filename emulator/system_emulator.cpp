@@ -4,17 +4,23 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/game_board_factory.h"
 #include "bus/emulation_error.h"
 #include "bus/palette_device.h"
+#include "cpu/cpu_state.h"
 #include "emulator/emulator_window.h"
 #include "input/control_map.h"
 #include "input/input_system.h"
 #include "platform/debug_output.h"
 #include "platform/gfx/graphics_context.h"
 #include "platform/gfx/graphics_device.h"
+#include "platform/message_box.h"
+#include "settings/default_settings.h"
+#include "settings/number_text.h"
 #include "settings/parameter_file.h"
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
@@ -24,6 +30,7 @@
 #include "video/gamma_table.h"
 #include "video/polygon_device.h"
 #include "video/polygonizer.h"
+#include "video/texture_store.h"
 
 namespace {
 
@@ -40,10 +47,22 @@ constexpr uint32_t bg_scroll_offset = 2;
 
 // Pages of 4096 texels a side; the Ridge Racer boards have 2048.
 constexpr int full_texture_page = 4096;
-// Past this the page-size shift would be undefined; the texture store refuses pages too small.
-constexpr int max_texture_reduction = 30;
 
 constexpr int sound_channels = 2;
+
+// A sound key the output takes as a number in a range.
+struct OutputSetting {
+    std::string_view key;
+    int lowest;
+    int highest;
+    std::string_view unit;
+};
+
+constexpr OutputSetting buffer_size_setting{"buffer_size", DirectSoundOutput::min_buffer_milliseconds,
+                                            DirectSoundOutput::max_buffer_milliseconds, "ms"};
+constexpr OutputSetting playback_freq_setting{"playback_freq", DirectSoundOutput::min_rate, DirectSoundOutput::max_rate,
+                                              "Hz"};
+
 // The tracks the game's own songs run on; a stop leaves the other 16 to finish.
 constexpr int stopped_tracks = 16;
 
@@ -109,6 +128,22 @@ int fps_figure(double period) {
 }
 
 std::span<const uint8_t> contents(const MemoryDevice& device) { return {device.data.get(), device.size()}; }
+
+// A value the Sound Setting dialog would not have stored came from a hand-edited file: it is
+// shown, and the default takes its place, in the file too, so that the next start does not meet
+// it again.
+int read_output_setting(ParameterFile& settings, const OutputSetting& setting) {
+    const int value = settings.get_int(setting.key);
+    if (value >= setting.lowest && value <= setting.highest) return value;
+    const std::string_view fallback = default_setting(setting.key);
+    show_message_box("The sound setting \"" + std::string(setting.key) + "\" is \"" + settings.get_string(setting.key) +
+                         "\", but must be " + std::to_string(setting.lowest) + " to " + std::to_string(setting.highest) +
+                         " " + std::string(setting.unit) + ". The default " + std::string(fallback) +
+                         " is used instead.",
+                     "error");
+    settings.set_string(setting.key, fallback);
+    return read_int(fallback);
+}
 
 }  // namespace
 
@@ -176,9 +211,8 @@ bool SystemEmulator::init_renderer() {
     if (!bg_layer->init(bg_slot_count, bg_map_width, &display, bg_map_height, bg_bank_count, texture_format)) {
         return false;
     }
-    const int reduction = settings.get_int("texture_reduction");
-    // From the settings file as typed: a shift out of range is refused, not made.
-    if (reduction < 0 || reduction > max_texture_reduction) return false;
+    // A hand-edited file may hold any number; the game starts with the nearest the pages take.
+    const int reduction = TextureStore::held_reduction(settings.get_int("texture_reduction"), texture_format);
     const int page_size = board->texture_page_size();
     const bool texture_filtering = settings.get_int("texture_filtering") != 0;
     const bool depth_bias = settings.get_int("depth_bias") != 0;
@@ -218,15 +252,17 @@ bool SystemEmulator::init_sound() {
     main_frame.show_status("initializing sound sequencer ...");
     // The first "sound" element below the root: "/general/sound".
     settings.change_node("/sound");
-    const int milliseconds = settings.get_int("buffer_size");
-    const int rate = settings.get_int("playback_freq");
-    // Refuses what would overflow or ask for an absurd buffer.
+    sound_enabled = settings.get_int("enable_sound") != 0;
+    // Without sound no output is opened, so a machine without an audio device runs the game silent.
+    if (!sound_enabled) return true;
+    const int milliseconds = read_output_setting(settings, buffer_size_setting);
+    const int rate = read_output_setting(settings, playback_freq_setting);
     const std::optional<int> frames = DirectSoundOutput::frames_for(milliseconds, rate);
     if (!frames || !sound_output->open(sound_channels, *frames, rate)) return false;
+    sound_output->volume = settings.get_float("volume");
     sound_running = 1;
     // Silent until the first audio is fed.
     sound_output->stop();
-    sound_enabled = settings.get_int("enable_sound") != 0;
     return true;
 }
 
@@ -263,6 +299,7 @@ void SystemEmulator::run_frame() {
     update_inputs();
     if (pause_countdown != 0) {
         if (pause_countdown > 0) pause_countdown = std::max(pause_countdown - countdown_step, 0);
+        idle_pass = true;
         return;
     }
     frame_done = 0;
@@ -284,6 +321,9 @@ void SystemEmulator::run_frame() {
         elapsed += used;
     }
     cpu_time = clock->elapsed_seconds(timer_start, false) - cpu_time;
+    // The board's CPU is the live one. Halted, its slices cost no host time, however much
+    // emulated time they report.
+    idle_pass = cpu_state.halt_state != 0;
     // The title blinks while the game runs: a text in the first 32 of every 64 passes.
     if (frame_done == 1 && (pass_counter & 0x20) == 0) main_frame.show_status((pass_counter & 0x40) != 0 ? "*" : " ");
     ++pass_counter;
@@ -320,8 +360,9 @@ void SystemEmulator::update_inputs() {
 }
 
 void SystemEmulator::pace_frame() {
-    // Until a frame completes its period keeps growing.
-    if (frame_done != 1) return;
+    // Until a frame completes its period keeps growing; a pass that had no CPU to run is paced
+    // all the same, or it would come round again at once.
+    if (frame_done != 1 && !idle_pass) return;
     if (wait_enabled) {
         const double elapsed = clock->elapsed_seconds(timer_start, false);
         // A long previous period shortens this wait, a short one lengthens it.

@@ -79,6 +79,8 @@ public:
     uint8_t test_latch = 0;
     uint8_t pause_pressed = 0;
     uint8_t frame_done = 0;
+    // The last pass ran no CPU (paused or resuming) or left it halted.
+    bool idle_pass = false;
     uint8_t wait_enabled = 1;
     uint8_t show_fps = 1;
     uint8_t sound_enabled = 1;

@@ -1,5 +1,6 @@
 #include "settings/default_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -52,4 +53,9 @@ void write_default_settings(ParameterFile& settings) {
             settings.set_string(step.key, step.value);
         }
     }
+}
+
+std::string_view default_setting(std::string_view name) {
+    const auto* step = std::ranges::find(default_steps, name, &DefaultStep::key);
+    return step != default_steps.end() ? step->value : std::string_view{};
 }

@@ -1,5 +1,6 @@
 #include "settings/parameter_file.h"
 
+#include <sstream>
 #include <system_error>
 
 #include "bus/emulation_error.h"
@@ -22,6 +23,8 @@ std::string absolute_name(pugi::xml_node element, std::string_view key) {
 }
 
 }  // namespace
+
+FileWriter ParameterFile::writer = &write_all;
 
 bool ParameterFile::load(const std::filesystem::path& path) {
     const pugi::xml_parse_result result =
@@ -48,6 +51,10 @@ void ParameterFile::keep_unreadable(const std::filesystem::path& path, const std
     std::filesystem::path copy = path;
     copy += ".bad";
     std::error_code error;
+    if (std::filesystem::file_size(path, error) == 0 && !error && std::filesystem::exists(copy, error)) {
+        debug_output(copy.string() + " is kept as it was: " + path.string() + " is empty\n");
+        return;
+    }
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
         debug_output("cannot keep a copy as " + copy.string() + " (" + error.message() + "); " +
@@ -60,16 +67,18 @@ void ParameterFile::keep_unreadable(const std::filesystem::path& path, const std
 
 bool ParameterFile::save(const std::filesystem::path& path) {
     if (!protected_path.empty() && path.lexically_normal() == protected_path.lexically_normal()) {
-        debug_output(path.string() + " not saved: it did not parse and no copy of it could be kept\n");
+        report_not_saved(path.string() + " not saved: it did not parse and no copy of it could be kept");
         return false;
     }
+    std::ostringstream text;
     // The document carries its own declaration (or, as loaded, none).
-    if (!document.save_file(path.c_str(), "\t", pugi::format_indent | pugi::format_no_declaration,
-                            pugi::encoding_utf8)) {
-        debug_output("cannot save " + path.string() + "\n");
-        return false;
-    }
-    return true;
+    document.save(text, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string bytes = std::move(text).str();
+    const std::string failure =
+        replace_file(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), writer);
+    if (failure.empty()) return true;
+    report_not_saved("cannot save " + path.string() + ": " + failure);
+    return false;
 }
 
 void ParameterFile::create_new() {

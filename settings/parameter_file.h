@@ -6,6 +6,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/whole_file.h"
+
 // The settings document. Values are attributes; a path names them through '/'-separated
 // components from the current element: an empty component is the root, ".." the parent, and a
 // name the first descendant element of that name in document order, created as the last child
@@ -14,8 +16,12 @@
 class ParameterFile {
 public:
     // False when the file is missing or does not parse. A file that does not parse is kept as
-    // "<path>.bad", since the new document will be saved over it.
+    // "<path>.bad", since the new document will be saved over it; an empty one holds nothing, so
+    // a copy kept earlier stays as it is.
     bool load(const std::filesystem::path& path);
+    // Replaces the file whole through a temporary file beside it, so a failed save leaves the
+    // previous file as it was. False, with a line on the debug output and a box that name the
+    // file, when it was not saved.
     bool save(const std::filesystem::path& path);
     // The empty document: the declaration and the element "root".
     void create_new();
@@ -29,6 +35,9 @@ public:
     void set_string(std::string_view path, std::string_view text);
     void set_int(std::string_view path, int value);
     bool has_value(std::string_view path);
+
+    // How the document reaches the temporary file.
+    static FileWriter writer;
 
 private:
     pugi::xml_node resolve(std::string_view path, bool leave_out_last);

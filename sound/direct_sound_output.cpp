@@ -14,17 +14,14 @@ DirectSoundOutput::DirectSoundOutput(StreamFactory factory) : make_stream(std::m
 
 std::optional<int> DirectSoundOutput::frames_for(long long milliseconds, long long rate) {
     // Both come from the settings file as typed: refuse what would overflow or allocate absurdly.
-    if (rate < min_rate || rate > max_rate || milliseconds <= 0 || milliseconds > 10000) {
+    if (rate < min_rate || rate > max_rate || milliseconds < min_buffer_milliseconds ||
+        milliseconds > max_buffer_milliseconds) {
         debug_output("sound buffer of " + std::to_string(milliseconds) + " ms at " + std::to_string(rate) +
                      " Hz refused\n");
         return std::nullopt;
     }
-    const long long frames = milliseconds * rate / 1000;
-    if (frames <= 0) {
-        debug_output("sound buffer of " + std::to_string(milliseconds) + " ms holds no frame\n");
-        return std::nullopt;
-    }
-    return static_cast<int>(frames);
+    // At least 30 frames, and well inside int.
+    return static_cast<int>(milliseconds * rate / 1000);
 }
 
 bool DirectSoundOutput::open(int channel_count, int frames, int rate) {

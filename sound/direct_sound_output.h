@@ -23,6 +23,12 @@ public:
     // Frames for a buffer of `milliseconds` at `rate`, or nothing when either is out of range.
     static std::optional<int> frames_for(long long milliseconds, long long rate);
 
+    // The buffer lengths the settings may ask for. The buffer is filled once per emulated frame
+    // (1/60 s), so it must outlast a frame by one take of the player (`player_period_frames`,
+    // at most 1/160 s) and leave room for a late frame; below 30 ms it plays with gaps.
+    static constexpr int min_buffer_milliseconds = 30;
+    static constexpr int max_buffer_milliseconds = 10000;
+
     bool open(int channel_count, int frames, int rate);
     bool stop();
     bool lock_free_region(uint8_t*& region1, int& bytes1, uint8_t*& region2, int& bytes2);
@@ -45,6 +51,8 @@ public:
     uint8_t playing = 0;
     int sample_rate = 0;
     int channels = 0;
+    // The share of full scale the sound device writes at: the user's volume, 0 (silent) to 1.
+    float volume = 1.0f;
 
 private:
     StreamFactory make_stream;

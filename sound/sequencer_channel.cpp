@@ -32,22 +32,25 @@ void SequencerChannel::reset() {
     fresh.number = number;
     fresh.envelope_number = envelope_number;
     fresh.last_result = last_result;
+    // A song that starts its own track afresh goes on spending the same tick's work.
+    fresh.work_left = work_left;
     *this = fresh;
 }
 
 float SequencerChannel::tick(std::span<PcmVoice> voice_array) {
     if (pc == 0) return 0.0f;
+    work_left = work_per_tick;
     wait = static_cast<int16_t>(wait - 1);
     if (gate > 0) {
         --gate;
         if (gate == 0 && gate_ratio != 0) {
-            envelope.key(data_rom, false);
+            release_envelope();
             key_state = 0;
         }
     }
     voices = voice_array;
-    for (int done = 0; wait <= 0 && running; ++done) {
-        if (done == max_commands_per_tick) {
+    while (wait <= 0 && running) {
+        if (work_left <= 0) {
             debug_output("sound sequencer: song " + std::to_string(track ? track->song : 0) +
                          " stopped, its stream does not wait\n");
             stop();
@@ -203,6 +206,9 @@ void SequencerChannel::set_pitch_direct(int coarse, int fine) {
 
 SequencerChannel::LoopEntry* SequencerChannel::find_loop(uint32_t address) {
     const auto found = std::ranges::find(loops, address, &LoopEntry::address);
+    // Each entry passed over is work of the tick: the few loops a song keeps open are found at
+    // once, a full table searched in vain costs the most.
+    work_left -= static_cast<int>(found - loops.begin());
     return found == loops.end() ? nullptr : &*found;
 }
 
@@ -266,9 +272,15 @@ void SequencerChannel::cut() {
 }
 
 void SequencerChannel::release_note() {
-    envelope.key(data_rom, false);
+    release_envelope();
     key_state = 0;
     gate = 0;
+}
+
+void SequencerChannel::release_envelope() {
+    // The search ends where the tick's work does; the channel then stops before its next command.
+    const uint32_t allowed = static_cast<uint32_t>(std::max(work_left, 0));
+    work_left -= static_cast<int>(envelope.key(data_rom, false, allowed));
 }
 
 uint16_t SequencerChannel::note_pitch(int note) const {

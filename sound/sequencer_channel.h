@@ -26,10 +26,13 @@ class SequencerChannel {
 public:
     static constexpr int loop_count = 32;
     static constexpr int call_depth = 32;
-    // Commands one channel may run in one tick. Songs wait every few commands; a stream that
-    // runs this long without waiting (durations of 0, a jump to itself) never will, and the
-    // channel stops so that the tick ends.
-    static constexpr int max_commands_per_tick = 4096;
+    // The work one tick of a channel may do, in units of about one byte of song data looked
+    // at: each command costs some (see sequencer_interpreter), and so does each byte that a text
+    // or the search for an envelope's sustain point looks at. Songs wait every few commands and
+    // stay far below it; a stream that goes on this long without waiting (durations of 0, a jump
+    // to itself, data without an end) never will, and the channel stops so that the tick ends.
+    // So a tick of all 32 tracks takes no more than a few milliseconds, whatever the data.
+    static constexpr int work_per_tick = 8192;
     static constexpr float ticks_per_tempo_second = 7680.0f;
 
     struct LoopEntry {
@@ -40,7 +43,7 @@ public:
     };
 
     // Every field to its state at a song start, except the binding, the number, the envelope
-    // number and the last variable result.
+    // number, the last variable result and the work left in this tick.
     void reset();
     // One sequencer tick: the commands due, then pitch, envelopes and volumes into the voice.
     // Gives the tick length for the master channel, 0 for the others.
@@ -71,6 +74,8 @@ public:
     void cut();
     // Key off and no gate: the note fades at its release.
     void release_note();
+    // The envelope's key off, whose search for the sustain point is work of the tick.
+    void release_envelope();
     // The note pitch for `note` semitones, with transpose and detune.
     uint16_t note_pitch(int note) const;
     // A new note's key on: envelope, voice and pan envelope.
@@ -150,6 +155,8 @@ public:
     uint8_t running = 0;
     uint8_t key_state = 0;
     uint8_t steered = 0;
+    // What is left of this tick's work; at 0 or below the channel stops before its next command.
+    int work_left = work_per_tick;
     std::array<LoopEntry, loop_count> loops{};
     std::array<uint32_t, call_depth> calls{};
     int depth = 0;

@@ -1,5 +1,6 @@
 #include "sound/sequencer_interpreter.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -208,14 +209,19 @@ void return_command(const Command& c) {
 }
 
 void text(const Command& c) {
+    SequencerChannel& ch = c.channel;
+    // Each byte is work of the tick: a text longer than the work left is cut there, and the
+    // channel stops before its next command.
+    const uint32_t limit = std::min(text_limit, static_cast<uint32_t>(std::max(ch.work_left, 0)));
     uint32_t k = 0;
-    while (k < text_limit) {
+    while (k < limit) {
         const uint8_t value = c.byte(1 + k);
-        if (c.channel.number == 0) c.channel.write_sound_ram(text_offset + (k ^ 1), value, 1);
+        if (ch.number == 0) ch.write_sound_ram(text_offset + (k ^ 1), value, 1);
         ++k;
         if (value == 0) break;
     }
-    c.channel.pc = c.pc + 1 + k;
+    ch.work_left -= static_cast<int>(k);
+    ch.pc = c.pc + 1 + k;
 }
 
 void sample_word(const Command& c) {
@@ -395,38 +401,53 @@ void single_duration(const Command& c) {
     c.channel.pc = c.pc + 3;
 }
 
+// The work of a command, in the units of SequencerChannel::work_per_tick: about its time
+// against that of looking at one byte of song data. Most commands read a few bytes and set a
+// field or two.
+constexpr int plain_work = 8;
+// Commands that key or cut a note and restart the modulators, read a sample header, claim a
+// voice or delay every channel. (A search of the loop table adds the entries it passes over.)
+constexpr int heavy_work = 40;
+// A child song stops and starts a whole track; 32 of them, one for each track, fit into a tick.
+constexpr int child_song_work = 192;
+
+struct Operation {
+    Handler run;
+    int work = plain_work;
+};
+
 // Every command number not listed is a 1-byte command that does nothing.
-constexpr std::array<Handler, 64> handlers = [] {
-    std::array<Handler, 64> table{};
-    table.fill(&skip<1>);
-    table[2] = &skip<5>;
-    table[4] = &parameter;
-    table[6] = &tempo;
-    table[7] = &skip<3>;
-    table[8] = &pan;
-    table[9] = table[10] = &skip<2>;
-    table[12] = &durations;
-    table[13] = &child_song;
-    table[16] = &jump;
-    table[17] = &call;
-    table[18] = &counted_loop<&SequencerChannel::loop_back>;
-    table[19] = &counted_loop<&SequencerChannel::loop_skip>;
-    table[20] = &return_command;
-    table[23] = &text;
-    table[26] = &per_channel<&nothing>;
-    table[27] = &sample_word;
-    table[28] = &per_channel<&sample_byte>;
-    table[29] = &per_channel<&release>;
-    table[30] = &variables;
-    table[31] = &branch;
-    table[32] = &note<&play_note>;
-    table[33] = &note<&play_variable_note>;
-    table[34] = &note<&play_fixed_note>;
-    table[35] = &note<&play_variable_fixed_note>;
-    table[36] = &rest;
-    table[40] = &per_channel<&sample_offset>;
-    table[41] = &per_channel<&pan_envelope>;
-    table[45] = &single_duration;
+constexpr std::array<Operation, 64> operations = [] {
+    std::array<Operation, 64> table{};
+    table.fill({&skip<1>});
+    table[2] = {&skip<5>};
+    table[4] = {&parameter, heavy_work};
+    table[6] = {&tempo};
+    table[7] = {&skip<3>};
+    table[8] = {&pan};
+    table[9] = table[10] = {&skip<2>};
+    table[12] = {&durations};
+    table[13] = {&child_song, child_song_work};
+    table[16] = {&jump};
+    table[17] = {&call};
+    table[18] = {&counted_loop<&SequencerChannel::loop_back>};
+    table[19] = {&counted_loop<&SequencerChannel::loop_skip>};
+    table[20] = {&return_command};
+    table[23] = {&text};
+    table[26] = {&per_channel<&nothing>};
+    table[27] = {&sample_word, heavy_work};
+    table[28] = {&per_channel<&sample_byte>, heavy_work};
+    table[29] = {&per_channel<&release>};
+    table[30] = {&variables};
+    table[31] = {&branch};
+    table[32] = {&note<&play_note>, heavy_work};
+    table[33] = {&note<&play_variable_note>, heavy_work};
+    table[34] = {&note<&play_fixed_note>, heavy_work};
+    table[35] = {&note<&play_variable_fixed_note>, heavy_work};
+    table[36] = {&rest};
+    table[40] = {&per_channel<&sample_offset>};
+    table[41] = {&per_channel<&pan_envelope>};
+    table[45] = {&single_duration};
     return table;
 }();
 
@@ -436,6 +457,7 @@ void interpret_command(SequencerChannel& channel) {
     const uint32_t pc = channel.pc;
     const uint8_t g = channel.data_rom.byte(pc);
     if (g >= wait_code) {
+        channel.work_left -= plain_work;
         channel.wait = static_cast<int16_t>(channel.wait + (g - 0x7F) * channel.duration.step());
         channel.pc = pc + 1;
         return;
@@ -444,5 +466,7 @@ void interpret_command(SequencerChannel& channel) {
     const uint8_t mask = channel.data_rom.byte(pc + 1);
     const Command command{channel, pc, static_cast<uint8_t>(g & command_mask), shared, mask,
                           shared ? 1 : std::popcount(mask)};
-    handlers[command.number](command);
+    const Operation& operation = operations[command.number];
+    channel.work_left -= operation.work;
+    operation.run(command);
 }

@@ -1,6 +1,7 @@
 #include "sound/sound_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "sound/mixer_step.h"
@@ -14,13 +15,25 @@ constexpr uint16_t stop_kind = 0x0000;
 constexpr uint16_t fade_bit = 0x2000;
 constexpr uint16_t song_bits = 0x0FFF;
 
-// A stereo 16-bit sample from a mixed value and a master volume (256 = unity). The product is
-// taken in 64 bits, as a master volume from the board's I/O can be large, and saturated: the
-// low 16 bits of a sum that went past the range would be a loud click.
-int16_t output_sample(int volume, int mixed) {
-    const int64_t scaled = (int64_t{volume} * mixed) >> 8;
-    return static_cast<int16_t>(std::clamp<int64_t>(scaled, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
+// The user's volume as a gain of 16 fraction bits; a volume outside 0..1 (or not a number, from a
+// hand-edited settings file) is held to the nearer end.
+constexpr int gain_bits = 16;
+constexpr int unity_gain = 1 << gain_bits;
+
+int output_gain(float volume) {
+    if (!(volume > 0.0f)) return 0;
+    if (volume >= 1.0f) return unity_gain;
+    return static_cast<int>(std::lround(volume * unity_gain));
+}
+
+// A stereo 16-bit sample from a mixed value and a master volume (256 = unity), then the user's
+// gain. The product is taken in 64 bits, as a master volume from the board's I/O can be large,
+// and saturated: the low 16 bits of a sum that went past the range would be a loud click. The
+// gain comes last, as a volume knob after the board's output would.
+int16_t output_sample(int volume, int mixed, int gain) {
+    const int64_t scaled = std::clamp<int64_t>((int64_t{volume} * mixed) >> 8, std::numeric_limits<int16_t>::min(),
+                                               std::numeric_limits<int16_t>::max());
+    return static_cast<int16_t>((scaled * gain) >> gain_bits);
 }
 
 // The frames of both locked regions, as one run.
@@ -130,6 +143,7 @@ float SoundDevice::render(std::unique_ptr<DirectSoundOutput>& output) {
 
     const float step = 1.0f / static_cast<float>(output_rate);
     const int voice_step = mixer_step(mix_clock, step);
+    const int gain = output_gain(output->volume);
     const FrameWriter writer(region1, bytes1, region2, bytes2);
     // Voices change only at sequencer ticks, so the frames between two ticks are mixed as one
     // block, which gives the same frames as mixing each on its own.
@@ -139,8 +153,8 @@ float SoundDevice::render(std::unique_ptr<DirectSoundOutput>& output) {
         if (pending == 0) return;
         mixer.mix(voice_step, std::span(block_left).first(pending), std::span(block_right).first(pending));
         for (int k = 0; k < pending; ++k) {
-            writer.store(stored + k, output_sample(mixer.volume_left, block_left[k]),
-                         output_sample(mixer.volume_right, block_right[k]));
+            writer.store(stored + k, output_sample(mixer.volume_left, block_left[k], gain),
+                         output_sample(mixer.volume_right, block_right[k], gain));
         }
         stored += pending;
         pending = 0;

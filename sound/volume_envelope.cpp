@@ -30,7 +30,7 @@ void VolumeEnvelope::load_segment(const SoundDataRom& rom) {
     }
 }
 
-void VolumeEnvelope::key(const SoundDataRom& rom, bool on) {
+uint32_t VolumeEnvelope::key(const SoundDataRom& rom, bool on, uint32_t scan_limit) {
     if (on) {
         current = start;
         level = silent;
@@ -40,24 +40,29 @@ void VolumeEnvelope::key(const SoundDataRom& rom, bool on) {
             target = 0;
         }
         if (current) load_segment(rom);
-        return;
+        return 0;
     }
-    if (!key_on) return;
+    if (!key_on) return 0;
     key_on = 0;
+    uint32_t scanned = 0;
     if (current) {
         // Release from the segment after the sustain mark. The scan looks at each byte of the
-        // ROM at most once: data without either mark ends the envelope instead of running on.
-        for (uint32_t scanned = 0; scanned <= SoundDataRom::address_mask; ++scanned) {
+        // ROM at most once, and at no more than it may: data without either mark in reach ends
+        // the envelope instead of running on.
+        const uint32_t limit = std::min(scan_limit, whole_rom);
+        while (scanned < limit) {
             const uint8_t code = rom.byte(*current);
+            ++scanned;
             if (code == end_mark) break;
             current = SoundDataRom::advance(*current, 1);
             if (code == sustain_mark) {
                 load_segment(rom);
-                return;
+                return scanned;
             }
         }
         current.reset();
     }
     rate = rate_for(release_index);
     target = silent;
+    return scanned;
 }

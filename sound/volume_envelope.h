@@ -13,9 +13,13 @@ struct VolumeEnvelope {
     static constexpr uint8_t sustain_mark = 0xFE;
     static constexpr uint8_t end_mark = 0xFF;
     static constexpr int silent = 0xFFFF;
+    // Every byte of the ROM, once.
+    static constexpr uint32_t whole_rom = SoundDataRom::address_mask + 1;
 
     void step(const SoundDataRom& rom);
-    void key(const SoundDataRom& rom, bool on);
+    // Key on, or key off. A key off looks for the sustain point through at most `scan_limit`
+    // bytes of data and gives the number it looked at (a key on gives 0).
+    uint32_t key(const SoundDataRom& rom, bool on, uint32_t scan_limit = whole_rom);
 
     // Data ROM addresses of the envelope and of its next segment; none without an envelope.
     std::optional<uint32_t> start;

@@ -45,8 +45,12 @@ void Batch::draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool
         } else if (depth_class == 1) {
             placed.min_z = saved->max_z;
         } else {
-            placed.min_z = saved->min_z + static_cast<float>(depth_priority - min_depth_priority) *
-                                              depth_priority_step * (saved->max_z - saved->min_z);
+            // Priority 0 lies nearer than the nearest priority, so its batches start before the
+            // view's range, and in the first slice before 0. No depth range reaches past 0 (OpenGL
+            // clamps one there, Direct3D takes none), so they start at 0: still in front of every
+            // biased batch, and never in front of what is squeezed to depth 0.
+            placed.min_z = std::max(0.0f, saved->min_z + static_cast<float>(depth_priority - min_depth_priority) *
+                                                             depth_priority_step * (saved->max_z - saved->min_z));
         }
         device.set_viewport(placed);
     }

@@ -10,6 +10,7 @@
 #include "video/view_setup.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -94,7 +95,6 @@ void process_display_list(PolygonDevice& device, Polygonizer& polygonizer) {
 
     polygonizer.core.begin_frame();
     setup_views(device, polygonizer);
-    polygonizer.views[0].clear();
     DisplayListProcessor(device, polygonizer).run();
     set_default_projection(polygonizer);
 
@@ -111,6 +111,8 @@ DisplayListProcessor::DisplayListProcessor(PolygonDevice& polygon, Polygonizer& 
 }
 
 void DisplayListProcessor::run() {
+    // The list starts in window 0, cleared whatever its block asks.
+    view_open = polygonizer.views[0].clear();
     const uint32_t length = device.size();
     const uint32_t limit = length > list_end_margin ? length - list_end_margin : 0;
     uint32_t offset = device.bank == 0 ? bank0_list : bank1_list;
@@ -139,6 +141,7 @@ bool DisplayListProcessor::run_command(const DisplayListEntry& entry, uint16_t c
 bool DisplayListProcessor::place_model(const DisplayListEntry& entry, uint16_t model, uint32_t& size) {
     size = model_entry_sizes[static_cast<std::size_t>(placement)];
     if (!entry.fits(size)) return false;
+    if (!view_open) return true;
 
     const float scale = device.position_scale;
     Matrix world;
@@ -179,26 +182,26 @@ bool DisplayListProcessor::place_model(const DisplayListEntry& entry, uint16_t m
 }
 
 bool DisplayListProcessor::select_translated(const DisplayListEntry& entry, uint32_t&) {
-    select_window(device, polygonizer, entry.word(window_at));
+    select(entry.word(window_at));
     placement = Placement::translated;
     return true;
 }
 
 bool DisplayListProcessor::select_flat_copy(const DisplayListEntry& entry, uint32_t&) {
     const uint16_t window = entry.word(window_at);
-    select_window(device, polygonizer, window);
+    select(window);
     placement = Placement::rotated;
     // Only a game window's view is copied: the index comes from the list.
     if (window < device.window_blocks.size()) {
         PolygonView& spare = polygonizer.views[Polygonizer::spare_view];
         set_up_flat_copy(spare, polygonizer.views[window]);
-        spare.apply();
+        view_open = spare.apply();
     }
     return true;
 }
 
 bool DisplayListProcessor::select_rotated(const DisplayListEntry& entry, uint32_t&) {
-    select_window(device, polygonizer, entry.word(window_at));
+    select(entry.word(window_at));
     placement = Placement::rotated;
     return true;
 }
@@ -206,7 +209,9 @@ bool DisplayListProcessor::select_rotated(const DisplayListEntry& entry, uint32_
 bool DisplayListProcessor::draw_2d_quad(const DisplayListEntry& entry, uint32_t&) {
     PolygonView& spare = polygonizer.views[Polygonizer::spare_view];
     set_up_overlay_view(spare);
-    spare.apply();
+    // The models after the quad are drawn through this view too.
+    view_open = spare.apply();
+    if (!view_open) return true;
     set_world(Matrix::identity());
 
     std::array<QuadCorner, 4> corners;
@@ -270,6 +275,10 @@ bool DisplayListProcessor::skip_to_end_word(const DisplayListEntry& entry, uint3
 }
 
 bool DisplayListProcessor::skip(const DisplayListEntry&, uint32_t&) { return true; }
+
+void DisplayListProcessor::select(uint16_t window) {
+    if (const std::optional<bool> open = select_window(device, polygonizer, window)) view_open = *open;
+}
 
 void DisplayListProcessor::set_world(const Matrix& world) {
     polygonizer.world = world;

@@ -30,8 +30,9 @@ public:
 
     DisplayListProcessor(PolygonDevice& polygon, Polygonizer& renderer);
 
-    // Entries of the current bank's list up to its end word, the first command outside the
-    // table, or the first entry that would reach past the polygon RAM.
+    // Clears window 0's view, then runs the entries of the current bank's list up to its end
+    // word, the first command outside the table, or the first entry that would reach past the
+    // polygon RAM.
     void run();
 
 private:
@@ -59,6 +60,8 @@ private:
     bool skip_to_end_word(const DisplayListEntry& entry, uint32_t& size);
     bool skip(const DisplayListEntry& entry, uint32_t& size);
 
+    // A window index past the eight leaves the view as it was.
+    void select(uint16_t window);
     void set_world(const Matrix& world);
     GraphicsDevice& graphics() const;
 
@@ -67,5 +70,7 @@ private:
     PolygonDevice& device;
     Polygonizer& polygonizer;
     Placement placement = Placement::translated;
+    // The view applied last can be drawn through; models placed while it cannot draw nothing.
+    bool view_open = false;
     std::array<Matrix, matrix_slot_count> matrix_slots;
 };

@@ -62,16 +62,17 @@ void setup_views(PolygonDevice& device, Polygonizer& polygonizer) {
     }
 }
 
-void select_window(PolygonDevice& device, Polygonizer& polygonizer, uint32_t window) {
+std::optional<bool> select_window(PolygonDevice& device, Polygonizer& polygonizer, uint32_t window) {
     // Checked: the index comes from the game's list, and only eight windows have blocks.
-    if (window >= device.window_blocks.size()) return;
+    if (window >= device.window_blocks.size()) return std::nullopt;
     const PolygonView& view = polygonizer.views[window];
-    view.apply();
+    bool applied = view.apply();
     PolygonWindowBlock& block = device.window_blocks[window];
     if (block.cleared_this_frame == 0) {
         block.cleared_this_frame = 1;
-        view.clear();
+        applied = view.clear();
     }
+    return applied;
 }
 
 void set_default_projection(Polygonizer& polygonizer) {

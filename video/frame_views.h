@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class Polygonizer;
 class PolygonDevice;
@@ -11,7 +12,8 @@ class PolygonDevice;
 // 0-7 from their blocks, each marked cleared unless its block asks for clearing.
 void setup_views(PolygonDevice& device, Polygonizer& polygonizer);
 // Applies the window's view, clearing it first when it is selected for the first time this
-// frame and asked to be cleared. An index past the eight windows selects nothing.
-void select_window(PolygonDevice& device, Polygonizer& polygonizer, uint32_t window);
+// frame and asked to be cleared, and tells whether anything can be drawn through it (see
+// `PolygonView::apply`). An index past the eight windows selects nothing, and tells nothing.
+std::optional<bool> select_window(PolygonDevice& device, Polygonizer& polygonizer, uint32_t window);
 // Leaves the spare view, full screen, applied for the drawing that follows the scene.
 void set_default_projection(Polygonizer& polygonizer);

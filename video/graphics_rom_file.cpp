@@ -1,5 +1,6 @@
 #include "video/graphics_rom_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bus/emulation_error.h"
@@ -14,10 +15,10 @@ namespace {
 
 }  // namespace
 
-int graphics_rom_size(std::string_view name) {
+std::size_t graphics_rom_size(std::string_view name, std::size_t limit) {
     const int size = FileLoader::instance().file_size(name);
     if (size < 0) fail(name, " not found.");
-    return size;
+    return std::min(static_cast<std::size_t>(size), limit);
 }
 
 void load_graphics_rom(std::string_view name, std::span<uint8_t> buffer, uint32_t crc) {
@@ -27,8 +28,8 @@ void load_graphics_rom(std::string_view name, std::span<uint8_t> buffer, uint32_
     if (result & LOAD_UNZIP_ERROR) fail(name, " : unzip error.");
 }
 
-std::vector<uint8_t> read_graphics_rom(std::string_view name, uint32_t crc) {
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(graphics_rom_size(name)));
+std::vector<uint8_t> read_graphics_rom(std::string_view name, uint32_t crc, std::size_t limit) {
+    std::vector<uint8_t> bytes(graphics_rom_size(name, limit));
     load_graphics_rom(name, bytes, crc);
     return bytes;
 }

@@ -14,6 +14,15 @@ Matrix perspective_fov_matrix(float fovy, float aspect, float near_z, float far_
     return result;
 }
 
+bool matrix_is_finite(const Matrix& matrix) {
+    for (const auto& row : matrix.m) {
+        for (float element : row) {
+            if (!std::isfinite(element)) return false;
+        }
+    }
+    return true;
+}
+
 Matrix ortho_off_center_matrix(float left, float right, float bottom, float top, float near_z, float far_z) {
     Matrix result;
     result.m[0][0] = 2.0f / (right - left);

@@ -10,6 +10,9 @@ Matrix perspective_fov_matrix(float fovy, float aspect, float near_z, float far_
 // Left-handed orthographic projection of the box left..right, bottom..top, near_z..far_z.
 Matrix ortho_off_center_matrix(float left, float right, float bottom, float top, float near_z, float far_z);
 
+// No element is infinite or NaN.
+bool matrix_is_finite(const Matrix& matrix);
+
 void matrix_set_identity(Matrix& matrix);
 void matrix_rotate_x(Matrix& matrix, float angle);
 void matrix_rotate_y(Matrix& matrix, float angle);

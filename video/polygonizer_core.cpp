@@ -48,7 +48,7 @@ bool PolygonizerCore::load_point_roms(const RomFile* list) {
 }
 
 bool PolygonizerCore::load_point_rom_bank(const RomFile& low, const RomFile& middle, const RomFile& high) {
-    const auto size = static_cast<std::size_t>(graphics_rom_size(low.name));
+    const std::size_t size = graphics_rom_size(low.name, max_bank_words);
     std::vector<uint8_t> low_bytes(size);
     std::vector<uint8_t> middle_bytes(size);
     std::vector<uint8_t> high_bytes(size);
@@ -67,15 +67,24 @@ void PolygonizerCore::decode_models() {
     // The table's entries are ROM words themselves: a table said to reach past the ROM ends with it.
     const std::size_t table_size = point_rom.empty() ? 0 : std::min<std::size_t>(point_rom[0], point_rom.size());
     models.assign(table_size, Model{});
+    const auto last_end = std::ranges::find(point_rom.rbegin(), point_rom.rend(), list_end);
+    unterminated_lists_from = static_cast<std::size_t>(point_rom.rend() - last_end);
+    unterminated_list_read = false;
     for (std::size_t number = first_model; number < table_size; ++number) decode_model(static_cast<uint32_t>(number));
 }
 
 void PolygonizerCore::decode_model(uint32_t number) {
     // Only numbers inside the table (and so inside the ROM) are decoded.
     if (number >= models.size()) return;
+    const std::size_t start = point_rom[number];
+    if (start >= point_rom.size()) return;
+    if (start >= unterminated_lists_from) {
+        if (unterminated_list_read) return;
+        unterminated_list_read = true;
+    }
     Model& model = models[number];
     // The object list ends at its end word or at the end of the ROM.
-    for (std::size_t at = point_rom[number]; at < point_rom.size() && point_rom[at] != list_end; ++at) {
+    for (std::size_t at = start; at < point_rom.size() && point_rom[at] != list_end; ++at) {
         decode_mesh(point_rom[at], model);
     }
 }

@@ -6,6 +6,7 @@
 #include "video/texture_store.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     // Model numbers below this have no table entry of their own.
     static constexpr uint32_t first_model = 69;
     static constexpr int no_depth_priority = 0x1FFFFF;
+    // Word indexes are 24-bit ROM values, so no more words than they reach are read of a bank
+    // (each of its files holds one byte of every word).
+    static constexpr std::size_t max_bank_words = std::size_t{1} << 24;
 
     // Page textures at every call; the ROMs and models only the first time it succeeds.
     bool load(DisplayContext* new_display, bool new_depth_bias, bool new_texture_filtering, int page_size,
@@ -55,4 +59,10 @@ public:
 
 private:
     void decode_mesh(uint32_t start, Model& model);
+
+    // Object lists that start past the ROM's last end word have none, and each is read to the
+    // ROM's end: only the first of them is, so that a damaged ROM costs one walk over its words
+    // rather than one per model. `decode_models` finds where they start.
+    std::size_t unterminated_lists_from = SIZE_MAX;
+    bool unterminated_list_read = false;
 };

@@ -42,6 +42,7 @@ constexpr int max_unreduced_side = TextureStore::cells_per_side * CellTexels::ti
 constexpr int max_page_reduction = 12;
 
 constexpr std::size_t low_map_page_bytes = 2 * TextureStore::cells_per_page;
+constexpr std::size_t high_map_page_bytes = TextureStore::cells_per_page / 2;
 constexpr std::size_t palette_file_entry_bytes = 3;
 constexpr std::size_t palette_file_palette_bytes = palette_file_entry_bytes * Palette::entry_count;
 
@@ -72,7 +73,7 @@ bool TextureStore::init(DisplayContext* display_context, int page_side, int page
     display = display_context;
     // A reduction the format's encoder cannot fill is lowered, and the page grows to match, so
     // the texture coordinates stay as they are.
-    reduction = std::min(page_reduction, page_format(texture_format).max_reduction);
+    reduction = held_reduction(page_reduction, texture_format);
     page_width = page_height = static_cast<int>(unreduced >> reduction);
     texture_scale = max_unreduced_side / static_cast<int>(unreduced);
     page_textures.resize(static_cast<std::size_t>(page_count));
@@ -81,6 +82,10 @@ bool TextureStore::init(DisplayContext* display_context, int page_side, int page
     }
     mark_palettes(true);
     return true;
+}
+
+int TextureStore::held_reduction(int reduction, int texture_format) {
+    return std::clamp(reduction, 0, page_format(texture_format).max_reduction);
 }
 
 bool TextureStore::create_page_texture(int page, int texture_format, bool mipmap) {
@@ -128,7 +133,7 @@ bool TextureStore::load_cg_roms(const RomFile* list) {
 }
 
 bool TextureStore::load_cg_rom(std::string_view name, uint32_t crc) {
-    const std::vector<uint8_t> bytes = read_graphics_rom(name, crc);
+    const std::vector<uint8_t> bytes = read_graphics_rom(name, crc, max_cg_rom_bytes);
     const std::size_t whole_tiles = bytes.size() / tile_bytes * tile_bytes;
     cg_tiles.insert(cg_tiles.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole_tiles));
     return true;
@@ -136,14 +141,14 @@ bool TextureStore::load_cg_rom(std::string_view name, uint32_t crc) {
 
 bool TextureStore::load_cg_maps(std::string_view low_name, uint32_t low_crc, std::string_view high_name,
                                 uint32_t high_crc, bool mode2048) {
-    const std::vector<uint8_t> low = read_graphics_rom(low_name, low_crc);
+    const std::vector<uint8_t> low = read_graphics_rom(low_name, low_crc, max_map_pages * low_map_page_bytes);
     cells.assign(low.size() / low_map_page_bytes * cells_per_page, TextureCell{});
     const uint16_t code_mask = mode2048 ? mode2048_code_mask : 0xFFFF;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         cells[i].code = static_cast<uint16_t>((low[2 * i] | low[2 * i + 1] << 8) & code_mask);
     }
 
-    const std::vector<uint8_t> high = read_graphics_rom(high_name, high_crc);
+    const std::vector<uint8_t> high = read_graphics_rom(high_name, high_crc, max_map_pages * high_map_page_bytes);
     // One byte for two cells; the cells a short high map does not reach keep attributes 0.
     const std::size_t pairs = std::min(high.size(), cells.size() / 2);
     for (std::size_t k = 0; k < pairs; ++k) {
@@ -163,10 +168,11 @@ bool TextureStore::load_palette_file(std::string_view name) {
     FileLoader& loader = FileLoader::instance();
     const int size = loader.file_size(name);
     if (size < 0) return false;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    // A file of more palettes than there are fills them all; the rest of it is not read.
+    std::vector<uint8_t> bytes(std::min<std::size_t>(static_cast<std::size_t>(size),
+                                                     palettes.size() * palette_file_palette_bytes));
     // The file has no listed CRC to match.
     if (loader.load_file(name, bytes, 0) & (LOAD_NOT_FOUND | LOAD_UNZIP_ERROR)) return false;
-    // A file of more palettes than there are fills them all; the rest of it is not read.
     const std::size_t count = std::min<std::size_t>(bytes.size() / palette_file_palette_bytes, palettes.size());
     for (std::size_t p = 0; p < count; ++p) {
         Palette& palette = palettes[p];

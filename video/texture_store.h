@@ -28,6 +28,10 @@ public:
     static constexpr int tile_bytes = 256;
     // Palette RAM: red, green and blue planes of 128 palettes each.
     static constexpr std::size_t palette_plane_bytes = 0x8000;
+    // No more of a graphics file is read than the pages can use: a tile code has 16 bits, and the
+    // models name a page in 4 bits.
+    static constexpr std::size_t max_cg_rom_bytes = std::size_t{0x10000} * tile_bytes;
+    static constexpr std::size_t max_map_pages = 16;
 
     TextureStore();
 
@@ -39,6 +43,9 @@ public:
     // 16-texel cells and at most 4096 texels before reduction, and no negative count.
     bool init(DisplayContext* display_context, int page_side, int page_reduction, int page_count, int texture_format,
               bool mipmap);
+    // A reduction from the settings held to what the format's pages take: none below 0, and
+    // none deeper than its encoder can fill.
+    static int held_reduction(int reduction, int texture_format);
     bool create_page_texture(int page, int texture_format, bool mipmap);
     // The entries stay, empty, until the next `init`.
     void release_page_textures();

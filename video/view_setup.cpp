@@ -4,6 +4,7 @@
 #include "video/polygon_view.h"
 #include "video/window_parameters.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -33,9 +34,10 @@ constexpr float closing_near = 0.1f;
 constexpr float closing_far = 4096.0f;
 
 Matrix window_projection(const WindowParameters& window) {
-    // A window without width or height has no ratio of its sides; nothing drawn through it covers
-    // a pixel, so it keeps a finite projection rather than one of infinities and NaNs.
-    if (window.half_width == 0 || window.half_height == 0) return Matrix::identity();
+    // A window without width or height has no ratio of its sides; nothing is drawn through it
+    // (PolygonView::is_empty), and it keeps a finite projection rather than one of infinities
+    // and NaNs. A field of view of 0 does give infinities, and so an empty view too.
+    if (window.half_width <= 0 || window.half_height <= 0) return Matrix::identity();
     const float aspect = static_cast<float>(window.half_height) / static_cast<float>(window.half_width);
     const float half_angle = static_cast<float>(window.field_of_view) * std::numbers::pi_v<float> / 360.0f;
     const float fovy = 2.0f * std::atan(std::tan(half_angle) * aspect);
@@ -49,7 +51,8 @@ void set_up_window_view(PolygonView& view, const WindowParameters& window) {
 
     const auto half_width = static_cast<float>(window.half_width);
     const auto half_height = static_cast<float>(window.half_height);
-    const float min_z = static_cast<float>(window.depth_slice) * depth_slice_size + nearest_depth;
+    // A slice past the last lies at the far end: no depth range goes past 1.
+    const float min_z = std::min(static_cast<float>(window.depth_slice) * depth_slice_size + nearest_depth, 1.0f);
     float max_z = min_z + depth_slice_size;
     if (!(max_z < 1.0f)) max_z = 1.0f;
     view.set_rect(static_cast<float>(window.offset_x) - half_width + screen_centre_x,

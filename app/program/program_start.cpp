@@ -1,9 +1,12 @@
 #include "app/program/program_start.h"
 
+#include <QApplication>
+
 #include <utility>
 
 #include "app/main_frame.h"
 #include "app/program/emulation_driver.h"
+#include "app/program/quit_signals.h"
 #include "platform/gfx/graphics_system.h"
 #include "platform/message_box.h"
 #include "settings/default_settings.h"
@@ -37,6 +40,9 @@ int run_program(std::unique_ptr<GraphicsSystem> graphics) {
         return -1;
     }
 
+    // As the user would end it: any dialog or box closed, then the main window. It lives until
+    // the settings are saved, so that a second signal cannot cut the save short.
+    const QuitSignals quit_signals([] { QApplication::closeAllWindows(); });
     run_emulation_driver(frame, settings);
     // Also after an error the emulation loop showed.
     settings.save(settings_file);

@@ -1,7 +1,22 @@
 #include "platform/audio/audio_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+namespace {
+
+// About 6 ms: well inside a frame of the emulation, and long enough not to wake the player's
+// thread more often than a real device needs.
+constexpr int player_periods_per_second = 160;
+constexpr uint32_t ring_periods = 4;
+
+}  // namespace
+
+uint32_t player_period_frames(int rate, uint32_t ring_frames) {
+    const uint32_t by_time = static_cast<uint32_t>(std::max(rate, 0) / player_periods_per_second);
+    return std::bit_floor(std::max<uint32_t>(std::min(by_time, ring_frames / ring_periods), 1));
+}
 
 AudioStream::AudioStream(int channels, int rate, uint32_t buffer_bytes)
     : ring(std::max<uint32_t>(buffer_bytes, 1)), channel_count(channels), sample_rate(rate) {}

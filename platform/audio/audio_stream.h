@@ -56,5 +56,11 @@ private:
     std::atomic<bool> is_playing{false};
 };
 
+// The frames a device's player takes at a time for a ring of `ring_frames` at `rate`: a power of
+// two (what SDL's drivers take best) of at most 1/160 s, and at most a quarter of the ring. One
+// take thus never laps the ring, and a ring that outlasts a frame of the emulation by a take
+// plays without gaps from one fill per frame.
+uint32_t player_period_frames(int rate, uint32_t ring_frames);
+
 // A stream whose player is the default SDL2 audio output; null when no device can be opened.
 std::unique_ptr<AudioStream> open_sdl_audio_stream(int channels, int rate, uint32_t buffer_bytes);

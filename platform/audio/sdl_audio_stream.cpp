@@ -6,8 +6,9 @@
 
 namespace {
 
-// Plays an AudioStream through SDL's default output. SDL's own buffer (a few milliseconds) stays
-// far below the stream buffer, so one callback never laps the ring.
+// Plays an AudioStream through SDL's default output. Each callback takes one player period
+// (`player_period_frames`): SDL's own fixed 512 frames would lap a ring of fewer frames (all of
+// them at low rates, where 512 frames last 67 ms) and leave a small ring empty between fills.
 class SdlAudioStream : public AudioStream {
 public:
     SdlAudioStream(int channels, int rate, uint32_t buffer_bytes) : AudioStream(channels, rate, buffer_bytes) {}
@@ -25,7 +26,8 @@ public:
         wanted.freq = rate();
         wanted.format = AUDIO_S16LSB;
         wanted.channels = static_cast<Uint8>(channels());
-        wanted.samples = 512;
+        const uint32_t ring_frames = buffer_bytes() / (2 * static_cast<uint32_t>(channels()));
+        wanted.samples = static_cast<Uint16>(player_period_frames(rate(), ring_frames));
         wanted.callback = &SdlAudioStream::callback;
         wanted.userdata = this;
         SDL_AudioSpec obtained{};

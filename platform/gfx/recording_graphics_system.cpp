@@ -18,6 +18,7 @@ std::unique_ptr<GraphicsContext> RecordingGraphicsSystem::create_context(const C
     if (request.width <= 0 || request.height <= 0) return nullptr;
     auto context = std::make_unique<RecordingContext>(static_cast<uint32_t>(request.width),
                                                       static_cast<uint32_t>(request.height), device_type);
+    if (refusing_textures) context->recording_device().refuse_textures();
     last_context = context.get();
     return context;
 }

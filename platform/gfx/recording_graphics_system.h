@@ -17,6 +17,7 @@ public:
 
     bool initialize_result = true;
     int failing_creations = 0;  // this many creations fail before the next one succeeds
+    bool refusing_textures = false;  // the contexts made from now on have devices out of texture memory
     DeviceType device_type = DeviceType::hardware_tnl;
 
     int initialize_calls = 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/emulator_control.h"
@@ -87,6 +88,35 @@ public:
     void play_song(int song) override { calls.push_back("play_song " + std::to_string(song)); }
 
     std::vector<std::string> calls;
+};
+
+// A running game whose `failing` call throws after it was noted, as a song the sequencer cannot
+// take does.
+class ThrowingEmulator : public FakeEmulator {
+public:
+    static constexpr const char* message = "bitset::set: __position (which is 40) >= _Nb (which is 32)";
+
+    explicit ThrowingEmulator(std::string failing_call) : failing(std::move(failing_call)) {}
+
+    void stop_sound() override {
+        FakeEmulator::stop_sound();
+        fail_if("stop_sound");
+    }
+    void update_sound() override {
+        FakeEmulator::update_sound();
+        fail_if("update_sound");
+    }
+    void play_song(int song) override {
+        FakeEmulator::play_song(song);
+        fail_if("play_song");
+    }
+
+private:
+    void fail_if(const char* call) const {
+        if (failing == call) throw std::out_of_range(message);
+    }
+
+    std::string failing;
 };
 
 // `current_emulator` for one test.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
+#include <string>
 
 #include "tests/app/emulation_loop_fixture.h"
 
@@ -83,25 +85,42 @@ TEST_F(EmulationDriverTest, TheSameGameChosenAgainGoesOnRunning) {
     EXPECT_TRUE(script.boxes.empty());
 }
 
-TEST_F(EmulationDriverTest, DisplayThatCannotBeMadeAgainHasTheGameBuiltAgain) {
+// A display released in the running game that the graphics library cannot make again: three tries
+// in the mode it was in, each as asked and at the library's defaults, then three in the window
+// when that was full screen.
+struct LostDisplay {
+    const char* name;
+    bool full_screen;  // released by the full-screen toggle, else by a change of textures
+    int creations;     // tried after the loss
+};
+
+void PrintTo(const LostDisplay& lost, std::ostream* out) { *out << lost.name; }
+
+class LostDisplayTest : public EmulationDriverTest, public testing::WithParamInterface<LostDisplay> {};
+
+TEST_P(LostDisplayTest, EndsWithAnErrorInTheWindowWithoutBuildingTheGameAgain) {
+    const LostDisplay& lost = GetParam();
     script.at(3, [&] { window().system_index = ridge_racer; });
-    script.at(8, [&] {
-        // The request as asked and the retry at the library's defaults; the display goes as the
-        // Graphics Setting command lets it go after a change of textures.
-        graphics->failing_creations = 2;
-        window().display->shutdown();
-        window().graphics_changed = true;
-    });
+    script.at(8, [&] { lose_display(lost.full_screen, lost.creations); });
 
     run_emulation_driver(*frame, settings);
-    EXPECT_EQ(graphics->requests.size(), 3u);
-    EXPECT_EQ(status_count("initilizing system emulator ..."), 2);
-    // Without a display the new run has no renderer.
+    ASSERT_EQ(graphics->requests.size(), 1u + lost.creations);
+    for (int index = 1; index <= lost.creations; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(graphics->requests[index].fullscreen, lost.full_screen && index <= 6);
+    }
+    EXPECT_EQ(status_count("initilizing system emulator ..."), 1);
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].text, "Renderer initializing failed");
     EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_FALSE(script.boxes[0].fullscreen);
     EXPECT_FALSE(script.boxes[0].game_running);
+    EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
     EXPECT_EQ(current_emulator, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LostDisplayTest,
+                         testing::Values(LostDisplay{"Windowed", false, 6}, LostDisplay{"FullScreen", true, 12}),
+                         [](const testing::TestParamInfo<LostDisplay>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,6 +30,7 @@ struct ShownBox {
     std::string caption;
     bool game_running;      // `current_emulator` was set
     bool rr1_eeprom_saved;  // the Ridge Racer board had written its EEPROM
+    bool fullscreen;        // the main window was in full screen
 };
 
 // Runs the test's actions from inside the program's event handling: a zero timer fires once each
@@ -63,8 +64,9 @@ private:
     void fire() {
         ++firings;
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            const MainWindow* window = main_window();
             boxes.push_back({box->text().toStdString(), box->windowTitle().toStdString(), current_emulator != nullptr,
-                             std::filesystem::exists("eeprom/rr1.bin")});
+                             std::filesystem::exists("eeprom/rr1.bin"), window != nullptr && window->isFullScreen()});
             box->done(QMessageBox::Ok);
             return;
         }
@@ -144,6 +146,18 @@ protected:
 
     void close_at(int firing) {
         script.at(firing, [this] { window().on_exit(); });
+    }
+
+    // The running game's display released by the full-screen toggle, or as the Graphics Setting
+    // command releases it after a change of textures, with the next creations failing.
+    void lose_display(bool full_screen, int failing_creations) {
+        graphics->failing_creations = failing_creations;
+        if (full_screen) {
+            window().on_toggle_full_screen();
+        } else {
+            window().display->shutdown();
+            window().graphics_changed = true;
+        }
     }
 
     QApplication& application = widget_application();

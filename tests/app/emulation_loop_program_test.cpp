@@ -1,13 +1,20 @@
 #include "app/program/program_start.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/recording_graphics_system.h"
 #include "settings/parameter_file.h"
@@ -116,6 +123,116 @@ TEST_F(ProgramStartTest, GameRunUntilTheWindowClosesSavesItsSettingsAndEeprom) {
     EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
     EXPECT_EQ(saved("/version"), "2");
 }
+
+struct QuitSignal {
+    const char* name;
+    int signal;
+    bool in_dialog;  // raised while a dialog of the window is open
+};
+
+void PrintTo(const QuitSignal& quit, std::ostream* out) { *out << quit.name; }
+
+class ProgramSignalTest : public ProgramStartTest, public testing::WithParamInterface<QuitSignal> {};
+
+TEST_P(ProgramSignalTest, EndsTheProgramAsClosingTheWindowDoes) {
+    const QuitSignal& quit = GetParam();
+    at(2, [](MainWindow& window) {
+        window.settings->set_string("/general/sound/playback_freq", "22050");
+        window.system_index = 0;
+    });
+    at(6, [&](MainWindow& window) {
+        if (!quit.in_dialog) {
+            std::raise(quit.signal);
+            return;
+        }
+        // Raised from inside the dialog's own event loop, which runs until the dialog is closed.
+        QTimer::singleShot(0, [&] { std::raise(quit.signal); });
+        QTimer::singleShot(std::chrono::seconds(20), &window, [] {
+            ADD_FAILURE() << "the dialog stayed open";
+            QApplication::activeModalWidget()->close();
+        });
+        window.on_about();
+    });
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_LT(script.firings, EventScript::limit);
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_EQ(saved("/general/sound/playback_freq"), "22050");
+    EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
+    // The test program's own handling of the signal is back.
+    struct sigaction after {};
+    ASSERT_EQ(sigaction(quit.signal, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalTest,
+                         testing::Values(QuitSignal{"Interrupt", SIGINT, false}, QuitSignal{"Terminate", SIGTERM, false},
+                                         QuitSignal{"TerminateInADialog", SIGTERM, true}),
+                         [](const testing::TestParamInfo<QuitSignal>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramStartTest, ABadBufferSizeInTheFileIsNamedAndTheGameRunsWithTheDefault) {
+    {
+        ParameterFile settings;
+        fill_default_settings(settings);
+        settings.set_string("/general/sound/buffer_size", "0");
+        ASSERT_TRUE(settings.save("settings.xml"));
+    }
+    at(2, [](MainWindow& window) { window.system_index = 0; });
+    bool running = false;
+    at(12, [&](MainWindow&) { running = current_emulator != nullptr; });
+    close_at(12);
+
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "The sound setting \"buffer_size\" is \"0\", but must be 30 to 10000 ms. The "
+                                    "default 200 is used instead.");
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_TRUE(running);
+    // The next start meets a good value.
+    EXPECT_EQ(saved("/general/sound/buffer_size"), "200");
+}
+
+// Qt's event handling cannot carry an exception: what the running game throws inside a dialog's
+// own loop, or in the menu command that opens it, must reach the emulation loop's error box.
+struct DialogErrorCase {
+    const char* name;
+    const char* failing;  // the call of the game that throws
+    std::vector<std::string> calls;  // what the game was asked, up to that call
+};
+
+void PrintTo(const DialogErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class DialogErrorTest : public ProgramStartTest, public testing::WithParamInterface<DialogErrorCase> {};
+
+TEST_P(DialogErrorTest, EndsTheGameWithItsBoxAndSavesTheEepromAndTheSettings) {
+    ThrowingEmulator failing(GetParam().failing);
+    at(2, [](MainWindow& window) { window.system_index = 0; });
+    bool dialog_left_open = true;
+    at(6, [&](MainWindow& window) {
+        window.settings->set_string("/general/sound/volume", "0.125000");
+        // The game as the dialogs reach it, for this run.
+        current_emulator = &failing;
+        control<QAction>(window, 40005).trigger();
+        dialog_left_open = window.findChild<QDialog*>() != nullptr;
+    });
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(failing.calls, GetParam().calls);
+    EXPECT_FALSE(dialog_left_open);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, ThrowingEmulator::message);
+    EXPECT_EQ(script.boxes[0].caption, "error");
+    EXPECT_FALSE(script.boxes[0].game_running);
+    EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
+    EXPECT_EQ(current_emulator, nullptr);
+    EXPECT_EQ(saved("/general/sound/volume"), "0.125000");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DialogErrorTest,
+    testing::Values(DialogErrorCase{"TheSoundTestsTimer", "update_sound", {"stop_sound", "update_sound"}},
+                    DialogErrorCase{"TheMenuCommandStoppingTheSound", "stop_sound", {"stop_sound"}}),
+    [](const testing::TestParamInfo<DialogErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramStartTest, WindowThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     graphics_work = false;

@@ -1,12 +1,30 @@
 #include "app/program/emulation_loop.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "cpu/cpu_state.h"
 #include "tests/app/emulation_loop_fixture.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/sound_rom/synthetic_sound_rom.h"
 
 namespace {
 
@@ -88,25 +106,9 @@ TEST_F(EmulationLoopRunTest, ReleasedDisplayIsMadeAgainInTheNewModeAndTheRendere
     EXPECT_TRUE(script.boxes.empty());
 }
 
-TEST_F(EmulationLoopRunTest, DisplayThatCannotBeMadeAgainEndsTheRunForAnother) {
-    script.at(5, [&] {
-        // The request as asked and the retry at the library's defaults.
-        graphics->failing_creations = 2;
-        window().on_toggle_full_screen();
-    });
-
-    EXPECT_TRUE(run());
-    EXPECT_EQ(graphics->requests.size(), 3u);
-    EXPECT_FALSE(window().display->ready);
-    EXPECT_EQ(current_emulator, nullptr);
-    EXPECT_TRUE(std::filesystem::exists("eeprom/rr1.bin"));
-    EXPECT_TRUE(script.boxes.empty());
-}
-
 TEST_F(EmulationLoopRunTest, RendererThatCannotBeMadeOnTheNewDisplayEndsWithAnError) {
     script.at(5, [&] {
-        // Past the deepest reduction the renderer accepts.
-        settings.set_string("/general/graphics/texture_reduction", "31");
+        graphics->refusing_textures = true;
         window().on_toggle_full_screen();
     });
 
@@ -116,7 +118,71 @@ TEST_F(EmulationLoopRunTest, RendererThatCannotBeMadeOnTheNewDisplayEndsWithAnEr
     EXPECT_EQ(script.boxes[0].caption, "error");
     EXPECT_FALSE(script.boxes[0].game_running);
     EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
+    // The box is not left behind the full-screen window.
+    EXPECT_FALSE(script.boxes[0].fullscreen);
+    EXPECT_FALSE(window().fullscreen);
 }
+
+TEST_F(EmulationLoopRunTest, AnErrorInFullScreenIsShownInTheWindow) {
+    script.at(5, [&] { window().on_toggle_full_screen(); });
+    script.at(8, [&] {
+        // A read that no device of the board claims.
+        cpu_state.pc = program_label("read_a0");
+        cpu_state.a(0) = 0xC0000000;
+    });
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, "Bus Error Exception");
+    EXPECT_FALSE(script.boxes[0].fullscreen);
+    EXPECT_FALSE(window().fullscreen);
+    EXPECT_FALSE(window().menuWidget()->isHidden());
+    EXPECT_FALSE(control<QAction>(window(), MainWindow::ID_SETTING_FULL_SCREEN).isChecked());
+}
+
+// A display released in the running game that the graphics library fails to make this many times
+// over; each try asks as the window first did, then at the library's defaults.
+struct DisplayLoss {
+    const char* name;
+    bool full_screen;      // released by the full-screen toggle, else by a change of textures
+    int failing_creations;
+    std::size_t requests;  // made in all, the window's first included
+    bool ends_full_screen;
+};
+
+void PrintTo(const DisplayLoss& loss, std::ostream* out) { *out << loss.name; }
+
+const DisplayLoss display_losses[] = {
+    {"FullScreenAtTheDefaultsOfTheFirstTry", true, 1, 3, true},
+    {"FullScreenOnTheSecondTry", true, 2, 4, true},
+    {"FullScreenAtTheDefaultsOfTheLastTry", true, 5, 7, true},
+    {"TheWindowOnceFullScreenCannotBeHad", true, 6, 8, false},
+    {"TheWindowAfterAChangeOfTextures", false, 5, 7, false},
+};
+
+class DisplayRecreationTest : public EmulationLoopRunTest, public testing::WithParamInterface<DisplayLoss> {};
+
+TEST_P(DisplayRecreationTest, IsTriedAgainAndTheGameGoesOnWithoutBeingBuiltAgain) {
+    const DisplayLoss& loss = GetParam();
+    script.at(5, [&] { lose_display(loss.full_screen, loss.failing_creations); });
+    int drawn = 0;
+    script.at(10, [&] { drawn = frames_drawn(); });
+    close_at(10);
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(graphics->requests.size(), loss.requests);
+    EXPECT_EQ(graphics->requests.back().fullscreen, loss.ends_full_screen);
+    EXPECT_EQ(window().fullscreen, loss.ends_full_screen);
+    EXPECT_EQ(window().isFullScreen(), loss.ends_full_screen);
+    EXPECT_EQ(window().menuWidget()->isHidden(), loss.ends_full_screen);
+    // The pass that made it again and the four after it drew on it.
+    EXPECT_EQ(drawn, 5);
+    EXPECT_EQ(status_count("initilizing system emulator ..."), 1);
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, DisplayRecreationTest, testing::ValuesIn(display_losses),
+                         [](const testing::TestParamInfo<DisplayLoss>& info) { return std::string(info.param.name); });
 
 TEST_F(EmulationLoopRunTest, ChangedGraphicsSettingsAreAppliedAgain) {
     int lines_before = -1;
@@ -167,8 +233,9 @@ TEST_F(EmulationLoopRunTest, SoundAndGraphicsChangesOfOnePassAreBothCarriedOut) 
 }
 
 TEST_F(EmulationLoopRunTest, SoundOutputThatCannotBeReopenedEndsWithAnError) {
+    std::optional<ScopedEnvironment> no_device;
     script.at(5, [&] {
-        settings.set_string("/general/sound/buffer_size", "0");
+        no_device.emplace("SDL_AUDIODRIVER", missing_audio_driver);
         window().sound_changed = true;
     });
 
@@ -180,5 +247,155 @@ TEST_F(EmulationLoopRunTest, SoundOutputThatCannotBeReopenedEndsWithAnError) {
     EXPECT_TRUE(script.boxes[0].rr1_eeprom_saved);
     EXPECT_EQ(current_emulator, nullptr);
 }
+
+TEST_F(EmulationLoopRunTest, SoundSettingRefusesABadBufferSizeAndTheGameGoesOn) {
+    bool open_after_refusal = false;
+    std::string size_after_refusal;
+    std::vector<std::string> refusal;
+    int drawn_at_refusal = 0;
+    int drawn_at_end = 0;
+    script.at(5, [&] {
+        when_modal_opens([&](QWidget& dialog) {
+            control<QLineEdit>(dialog, 1012).setText("0");
+            // The script's own timer waits while its step runs: the box is closed here.
+            when_modal_opens([&](QWidget& modal) {
+                auto& box = dynamic_cast<QMessageBox&>(modal);
+                refusal = {box.windowTitle().toStdString(), box.text().toStdString(),
+                           current_emulator != nullptr ? "game running" : "no game"};
+                box.done(QMessageBox::Ok);
+            });
+            control<QPushButton>(dialog, 1).click();
+            open_after_refusal = dialog.isVisible();
+            size_after_refusal = settings.get_string("/general/sound/buffer_size");
+            drawn_at_refusal = frames_drawn();
+            // Mended by the user, and accepted.
+            control<QLineEdit>(dialog, 1012).setText("60");
+            control<QPushButton>(dialog, 1).click();
+        });
+        control<QAction>(window(), 40008).trigger();
+    });
+    script.at(12, [&] { drawn_at_end = frames_drawn(); });
+    close_at(12);
+
+    EXPECT_FALSE(run());
+    EXPECT_EQ(refusal,
+              (std::vector<std::string>{"Sound Setting", "The sound buffer size must be 30 to 10000 ms.", "game running"}));
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_EQ(size_after_refusal, "200");
+    EXPECT_EQ(settings.get_string("/general/sound/buffer_size"), "60");
+    // The output was opened again once, with the mended size, and the game ran on.
+    EXPECT_EQ(status_count("initializing sound sequencer ..."), 2);
+    EXPECT_GT(drawn_at_end, drawn_at_refusal);
+}
+
+struct SoundOffCase {
+    const char* name;
+    const char* driver;
+    bool opened;      // the output is open once sound was turned on
+    const char* box;  // "" when none
+};
+
+void PrintTo(const SoundOffCase& c, std::ostream* out) { *out << c.name; }
+
+class EmulationLoopSoundOffTest : public EmulationLoopRunTest, public testing::WithParamInterface<SoundOffCase> {};
+
+TEST_P(EmulationLoopSoundOffTest, NeedsNoAudioDeviceUntilSoundSettingTurnsTheSoundOn) {
+    const SoundOffCase& c = GetParam();
+    const ScopedEnvironment driver("SDL_AUDIODRIVER", c.driver);
+    settings.set_string("/general/sound/enable_sound", "0");
+    bool running_silent = false;
+    script.at(4, [&] {
+        running_silent = current_emulator != nullptr && SDL_WasInit(SDL_INIT_AUDIO) == 0 && script.boxes.empty();
+        when_modal_opens([](QWidget& dialog) {
+            control<QCheckBox>(dialog, 1010).setChecked(true);
+            control<QPushButton>(dialog, 1).click();
+        });
+        control<QAction>(window(), 40008).trigger();
+    });
+    bool opened = false;
+    script.at(8, [&] { opened = SDL_WasInit(SDL_INIT_AUDIO) != 0; });
+    close_at(8);
+
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(running_silent);
+    EXPECT_EQ(opened, c.opened);
+    if (std::string(c.box).empty()) {
+        EXPECT_TRUE(script.boxes.empty());
+    } else {
+        ASSERT_EQ(script.boxes.size(), 1u);
+        EXPECT_EQ(script.boxes[0].text, c.box);
+        EXPECT_EQ(script.boxes[0].caption, "error");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, EmulationLoopSoundOffTest,
+                         testing::Values(SoundOffCase{"AudioDevice", working_audio_driver, true, ""},
+                                         SoundOffCase{"NoAudioDevice", missing_audio_driver, false,
+                                                      "Sound Initialize Error."}),
+                         [](const testing::TestParamInfo<SoundOffCase>& info) { return std::string(info.param.name); });
+
+// The board program, started through a prologue that sets both master volumes to unity (63 in
+// the "io" words the board reads them from) before it jumps to the program's start.
+std::vector<uint8_t> program_at_full_master_volume() {
+    std::vector<uint8_t> image = board_program();
+    // Right after the program, on a word boundary.
+    const auto prologue = static_cast<uint16_t>((image.size() + 1) & ~std::size_t{1});
+    image.resize(prologue + 0x20u, 0);
+    const auto put_words = [&image](uint32_t offset, std::initializer_list<uint16_t> words) {
+        for (const uint16_t word : words) {
+            image[offset++] = static_cast<uint8_t>(word >> 8);
+            image[offset++] = static_cast<uint8_t>(word);
+        }
+    };
+    put_words(4, {0x0000, prologue});                       // initial PC
+    put_words(prologue, {0x33FC, 63, 0x6000, 0x4022,         // move.w #63,(0x60004022).l
+                         0x33FC, 63, 0x6000, 0x4024,         // move.w #63,(0x60004024).l
+                         0x4EF9, 0x0000, static_cast<uint16_t>(program_label("start"))});  // jmp (start).l
+    return image;
+}
+
+// What SDL's disk driver played into a file while the game ran at the volume the Sound Setting
+// slider was given: a song started through the Sound Test's path, fed by the loop's own passes
+// at the paced 60 a second.
+class EmulationLoopVolumeTest : public EmulationLoopRunTest, public testing::WithParamInterface<int> {};
+
+TEST_P(EmulationLoopVolumeTest, TheSliderSetsWhatIsHeard) {
+    SyntheticRomSet set = rom_set(rr1_board);
+    set.set_program_image(program_at_full_master_volume());
+    const std::vector<uint8_t> song_data = endless_song_rom().data_rom();
+    // The song ROM's last bytes are free, and take the CRC patch.
+    set.set_sound_data(std::span(song_data).first(song_data.size() - 4));
+    write(set, false);
+    const std::filesystem::path heard_file = folder.path() / "heard.raw";
+    const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    const ScopedEnvironment target("SDL_DISKAUDIOFILE", heard_file.string());
+    settings.set_string("/general/graphics/no_wait", "0");
+    const int position = GetParam();
+    script.at(3, [&] {
+        when_modal_opens([position](QWidget& dialog) {
+            control<QSlider>(dialog, 1013).setValue(position);
+            control<QPushButton>(dialog, 1).click();
+        });
+        control<QAction>(window(), 40008).trigger();
+    });
+    script.at(5, [] { current_emulator->play_song(0); });
+    close_at(45);
+
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(script.boxes.empty());
+    std::ifstream in(heard_file, std::ios::binary);
+    const std::vector<uint8_t> heard((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // At least a third of a second since the output was opened again.
+    ASSERT_GT(heard.size(), 44100u * 4 / 3);
+    const auto loud = std::ranges::count_if(heard, [](uint8_t byte) { return byte != 0; });
+    if (position == 0) {
+        EXPECT_EQ(loud, 0);
+    } else {
+        EXPECT_GT(loud, 1000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, EmulationLoopVolumeTest, testing::Values(0, 1000));
 
 }  // namespace

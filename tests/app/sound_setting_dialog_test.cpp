@@ -12,8 +12,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/app/dialog_test_support.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ TEST_F(SoundSettingDialogTest, ShowsTheDefaults) {
     EXPECT_EQ(rates.currentText(), "44100");
 
     EXPECT_EQ(find<QLineEdit>(1012).text(), "200");
+    EXPECT_EQ(find<QLineEdit>(1012).toolTip(), "30 to 10000 ms; a shorter buffer would drop out.");
 
     const auto& volume = find<QSlider>(1013);
     EXPECT_EQ(volume.minimum(), 0);
@@ -103,9 +106,37 @@ TEST_F(SoundSettingDialogTest, TheBufferSizeTakesDigitsOnlyAndIsStoredAsTyped) {
     edit.clear();
     QTest::keyClicks(&edit, "1a2-5 ");
     EXPECT_EQ(edit.text(), "125");
-    edit.clear();
-    ok();
-    EXPECT_EQ(key("buffer_size"), "") << "left to the sound output to refuse";
+    EXPECT_EQ(ok(), 1);
+    EXPECT_EQ(key("buffer_size"), "125");
+}
+
+TEST_F(SoundSettingDialogTest, ABufferSizeTheOutputRefusesIsNamedAndNothingIsStored) {
+    // Empty, zero, below the gap-free size, above the largest, beyond int, and negative (which
+    // only a program could put into the edit).
+    for (const char* text : {"", "0", "29", "10001", "99999999999", "-5"}) {
+        SCOPED_TRACE(text);
+        open();
+        dialog->show();
+        find<QCheckBox>(1010).setChecked(false);
+        find<QLineEdit>(1012).setText(text);
+        const MessageBoxRecorder recorder;
+        find<QPushButton>(1).click();
+        EXPECT_EQ(recorder.boxes,
+                  (std::vector<MessageBoxRecorder::Box>{{"The sound buffer size must be 30 to 10000 ms.", "Sound Setting"}}));
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(dialog->result(), 0);
+        EXPECT_EQ(find<QLineEdit>(1012).text(), text) << "for the user to mend";
+        EXPECT_EQ(key("buffer_size"), "200");
+        EXPECT_EQ(key("enable_sound"), "1");
+    }
+    for (const char* text : {"30", "10000"}) {
+        open();
+        find<QLineEdit>(1012).setText(text);
+        const MessageBoxRecorder recorder;
+        EXPECT_EQ(ok(), 1) << text;
+        EXPECT_TRUE(recorder.boxes.empty()) << text;
+        EXPECT_EQ(key("buffer_size"), text);
+    }
 }
 
 TEST_F(SoundSettingDialogTest, CancelWritesNothing) {

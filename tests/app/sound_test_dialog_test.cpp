@@ -1,15 +1,19 @@
 #include "app/sound_test_dialog.h"
 
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/up_down_control.h"
 #include "input/keyboard_device.h"
 #include "tests/app/dialog_test_support.h"
 #include "tests/input/fake_devices.h"
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr int key_return = 0x1C;
+constexpr int key_keypad_enter = 0x9C;
 
 using Calls = std::vector<std::string>;
 
@@ -33,6 +38,14 @@ protected:
     Control& find(int id) {
         return control<Control>(*dialog, id);
     }
+    QLineEdit& song() { return find<QLineEdit>(1017); }
+    // The up-down control's arrow that points that way.
+    QToolButton& arrow(Qt::ArrowType type) {
+        for (QToolButton* button : find<UpDownControl>(1016).findChildren<QToolButton*>()) {
+            if (button->arrowType() == type) return *button;
+        }
+        throw std::runtime_error("no arrow");
+    }
 
     QApplication& application = widget_application();
     FakeKeyboard* keys;
@@ -43,10 +56,10 @@ protected:
 
 TEST_F(SoundTestDialogTest, OpensAtSongZeroWithItsTimerRunning) {
     EXPECT_EQ(dialog->windowTitle(), "Sound Test");
-    const auto& song = find<QSpinBox>(1017);
-    EXPECT_EQ(song.text(), "0");
-    EXPECT_EQ(song.minimum(), 0);
-    EXPECT_EQ(song.maximum(), 255);
+    EXPECT_EQ(song().text(), "0");
+    const auto& up_down = find<UpDownControl>(1016);
+    EXPECT_EQ(up_down.minimum(), 0);
+    EXPECT_EQ(up_down.maximum(), 255);
     EXPECT_EQ(find<QPushButton>(1018).text(), "Play");
     EXPECT_EQ(find<QPushButton>(1019).text(), "Stop");
     const auto& timer = find<QTimer>(1);
@@ -64,7 +77,7 @@ TEST_F(SoundTestDialogTest, EachTickFeedsTheRunningGamesSound) {
 
 TEST_F(SoundTestDialogTest, PlayStartsTheSongNumberShown) {
     const RunningEmulator running(game);
-    find<QSpinBox>(1017).setValue(12);
+    song().setText("12");
     find<QPushButton>(1018).click();
     find<QPushButton>(1019).click();
     EXPECT_EQ(game.calls, (Calls{"play_song 12", "stop_sound"}));
@@ -73,35 +86,77 @@ TEST_F(SoundTestDialogTest, PlayStartsTheSongNumberShown) {
 TEST_F(SoundTestDialogTest, PlayReadsTheNumberAsTyped) {
     const RunningEmulator running(game);
     dialog->show();
-    auto& song = find<QSpinBox>(1017);
-    song.selectAll();
-    QTest::keyClicks(&song, "37");
-    find<QPushButton>(1018).click();
-    EXPECT_EQ(game.calls, (Calls{"play_song 37"}));
+    // Digits only; a number beyond the up-down control's range is played as it stands.
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* played;
+    };
+    for (const Case c : {Case{"37", "37", "play_song 37"}, Case{"300", "300", "play_song 300"},
+                         Case{"4x2", "42", "play_song 42"}, Case{"", "", "play_song 0"},
+                         Case{"007", "007", "play_song 7"}}) {
+        game.calls.clear();
+        song().clear();
+        QTest::keyClicks(&song(), c.typed);
+        EXPECT_EQ(song().text(), c.shown) << c.typed;
+        find<QPushButton>(1018).click();
+        EXPECT_EQ(game.calls, Calls{c.played}) << c.typed;
+    }
+}
+
+TEST_F(SoundTestDialogTest, TheUpDownControlStepsTheNumberAsTypedWithinItsRange) {
+    dialog->show();
+    struct Case {
+        const char* typed;
+        std::function<void()> step;
+        const char* shown;
+    };
+    const auto click = [this](Qt::ArrowType type) { return [this, type] { arrow(type).click(); }; };
+    const auto press = [this](Qt::Key key) { return [this, key] { QTest::keyClick(&song(), key); }; };
+    const Case cases[] = {
+        {"12", click(Qt::RightArrow), "13"}, {"12", click(Qt::LeftArrow), "11"},
+        {"0", click(Qt::LeftArrow), "0"},    {"255", click(Qt::RightArrow), "255"},
+        {"300", click(Qt::RightArrow), "255"}, {"300", click(Qt::LeftArrow), "254"},
+        {"", click(Qt::RightArrow), "1"},    {"5", press(Qt::Key_Up), "6"},
+        {"5", press(Qt::Key_Down), "4"},     {"0", press(Qt::Key_Down), "0"},
+    };
+    for (const Case& c : cases) {
+        song().setText(c.typed);
+        c.step();
+        EXPECT_EQ(song().text(), c.shown) << c.typed;
+    }
 }
 
 TEST_F(SoundTestDialogTest, HoldingEnterPlaysOnceAndPressingItAgainRestarts) {
-    const RunningEmulator running(game);
-    find<QSpinBox>(1017).setValue(3);
-    keys->press(key_return);
-    dialog->tick();
-    dialog->tick();
-    keys->release(key_return);
-    dialog->tick();
-    keys->press(key_return);
-    dialog->tick();
-    EXPECT_EQ(game.calls, (Calls{"play_song 3", "update_sound", "update_sound", "update_sound", "play_song 3",
-                                 "update_sound"}));
+    // The Return key and the keypad's Enter alike.
+    for (const int enter : {key_return, key_keypad_enter}) {
+        SCOPED_TRACE(enter);
+        FakeEmulator fresh;
+        const RunningEmulator running(fresh);
+        song().setText("3");
+        keys->press(enter);
+        dialog->tick();
+        dialog->tick();
+        keys->release(enter);
+        dialog->tick();
+        keys->press(enter);
+        dialog->tick();
+        keys->release(enter);
+        dialog->tick();
+        EXPECT_EQ(fresh.calls, (Calls{"play_song 3", "update_sound", "update_sound", "update_sound", "play_song 3",
+                                      "update_sound", "update_sound"}));
+    }
 }
 
 TEST_F(SoundTestDialogTest, EnterReachesNoButton) {
     // The key is the timer's: a default button taking it too would play the song twice.
     const RunningEmulator running(game);
     dialog->show();
-    find<QSpinBox>(1017).setFocus();
-    QTest::keyClick(&find<QSpinBox>(1017), Qt::Key_Return);
-    find<QPushButton>(1018).setFocus();
-    QTest::keyClick(&find<QPushButton>(1018), Qt::Key_Return);
+    for (QWidget* focus : std::initializer_list<QWidget*>{&song(), &find<QPushButton>(1018)}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+    }
     EXPECT_TRUE(game.calls.empty());
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -127,6 +182,45 @@ TEST_F(SoundTestDialogTest, CancelStopsTheTimer) {
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_EQ(dialog->result(), 2);
     EXPECT_FALSE(find<QTimer>(1).isActive());
+}
+
+TEST_F(SoundTestDialogTest, WhatTheGameThrowsEndsTheDialogAndGoesToTheEmulationLoop) {
+    struct Case {
+        const char* failing;
+        std::function<void()> action;
+        Calls calls;  // the game's calls up to the one that threw, and none after it
+    };
+    const Case cases[] = {
+        {"update_sound", [this] { dialog->tick(); }, {"update_sound"}},
+        {"play_song",
+         [this] {
+             keys->press(key_keypad_enter);
+             dialog->tick();
+             keys->release(key_keypad_enter);
+         },
+         {"play_song 0"}},
+        {"play_song", [this] { find<QPushButton>(1018).click(); }, {"play_song 0"}},
+        {"stop_sound", [this] { find<QPushButton>(1019).click(); }, {"stop_sound"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        dialog = std::make_unique<SoundTestDialog>(keyboard.get(), nullptr);
+        dialog->show();
+        ThrowingEmulator failing(c.failing);
+        const RunningEmulator running(failing);
+        c.action();
+        EXPECT_EQ(failing.calls, c.calls);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), 2);
+        EXPECT_FALSE(find<QTimer>(1).isActive()) << "no tick reaches the game again";
+        const std::exception_ptr handed = take_handed_error();
+        ASSERT_NE(handed, nullptr);
+        try {
+            std::rethrow_exception(handed);
+        } catch (const std::out_of_range& error) {
+            EXPECT_STREQ(error.what(), ThrowingEmulator::message);
+        }
+    }
 }
 
 }  // namespace

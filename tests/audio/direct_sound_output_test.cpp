@@ -138,11 +138,15 @@ TEST_F(ManualOutput, FilledBytesArePlayedInOrder) {
 TEST(DirectSoundOutputSettings, BufferLengthsAndRatesOutOfRangeAreRefused) {
     EXPECT_EQ(DirectSoundOutput::frames_for(200, 44100), 8820);
     EXPECT_EQ(DirectSoundOutput::frames_for(200, 7650), 1530);
+    // The ends: below 30 ms one fill per frame leaves gaps.
+    EXPECT_EQ(DirectSoundOutput::frames_for(30, 44100), 1323);
+    EXPECT_EQ(DirectSoundOutput::frames_for(10000, 192000), 1920000);
     struct Bad {
         long long milliseconds, rate;
     };
     for (const Bad& bad : {Bad{0, 44100}, Bad{-200, 44100}, Bad{200, 0}, Bad{200, -44100}, Bad{200, 999},
-                           Bad{200, 192001}, Bad{3000000000LL, 44100}, Bad{1, 1000 - 1}}) {
+                           Bad{200, 192001}, Bad{3000000000LL, 44100}, Bad{1, 1000 - 1}, Bad{29, 44100},
+                           Bad{10001, 44100}}) {
         EXPECT_FALSE(DirectSoundOutput::frames_for(bad.milliseconds, bad.rate)) << bad.milliseconds << " " << bad.rate;
     }
     DirectSoundOutput output([](int channels, int rate, uint32_t bytes) { return std::make_unique<AudioStream>(channels, rate, bytes); });

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 
 namespace {
@@ -23,37 +23,6 @@ namespace {
 // A low rate keeps the render well ahead of the player also in a slow (sanitizer) build.
 constexpr int rate = 8000;
 constexpr int frame_bytes = 4;
-
-// Sets an environment variable for the scope, then puts back what was there.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (previous) {
-            setenv(name, previous->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-// A song that plays note 72 on three voices in turn, so the stream changes all along.
-SyntheticSoundRom song_rom() {
-    SyntheticSoundRom rom;
-    SongWriter song = rom.new_song();
-    song.tempo(64).voice(0xE0, {0, 1, 2}).sample(0xE0, {0, 0, 0}).durations({12}).parameter(0xE0, 9, {6, 6, 6});
-    const uint32_t top = song.here();
-    song.note(0xE0, {72, 127, 127}).note(0xE0, {127, 76, 127}).note(0xE0, {127, 127, 79}).jump(top);
-    rom.add_song(song);
-    return rom;
-}
 
 // The whole path: the sound device renders a song into the stream buffer while SDL's audio
 // thread plays it. SDL's disk driver is its dummy driver that also writes what the callback
@@ -64,7 +33,7 @@ TEST(SoundDeviceStream, TheFramesPlayedAreTheFramesRenderedInOrderWithoutGapOrRe
     const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
     const ScopedEnvironment target("SDL_DISKAUDIOFILE", file.string());
 
-    const SyntheticSoundRom rom = song_rom();
+    const SyntheticSoundRom rom = endless_song_rom();
     const std::vector<uint8_t> data = rom.data_rom();
     auto device = std::make_unique<SoundDevice>("sound");
     device->allocate(SoundDevice::ram_size);

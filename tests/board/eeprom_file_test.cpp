@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/board/eeprom_writer_seam.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/romset/temporary_folder.h"
 
 namespace {
@@ -72,8 +73,9 @@ TEST_F(EepromFileTest, SavingCreatesTheFolderAndReplacesTheImageWhole) {
 TEST_F(EepromFileTest, AFailedWriteLeavesThePreviousImageAndSaysSo) {
     const std::vector<uint8_t> previous = pattern(EepromFile::image_size, 5);
     write_file(path(), previous);
+    MessageBoxRecorder recorder;
     {
-        ScopedEepromWriter failing(&failing_eeprom_writer);
+        ScopedEepromWriter failing(&failing_file_writer);
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(EepromFile(path()).save(pattern(EepromFile::image_size, 6)));
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot save the EEPROM to " + path().string()),
@@ -81,6 +83,43 @@ TEST_F(EepromFileTest, AFailedWriteLeavesThePreviousImageAndSaysSo) {
     }
     EXPECT_EQ(file_bytes(path()), previous);
     EXPECT_FALSE(std::filesystem::exists(path().string() + ".tmp"));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(recorder.boxes[0].first.find(path().string()), std::string::npos) << recorder.boxes[0].first;
+    EXPECT_EQ(recorder.boxes[0].second, "error");
+}
+
+// Such a file holds the player's records all the same: the load says so, and the image the board
+// runs with is zero rather than part of the file.
+TEST_F(EepromFileTest, AFileThatIsThereButCannotBeReadZeroesTheImageAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool folder_in_its_place;
+        EepromFile::Reader reader;
+    };
+    // A read error comes through the reader seam, since no permission stops root from reading.
+    const EepromFile::Reader plain = EepromFile::reader;
+    for (const Case& c : {Case{"a folder where the file should be", true, plain},
+                          Case{"a read error", false, &failing_eeprom_reader}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path().parent_path());
+        if (c.folder_in_its_place) {
+            std::filesystem::create_directories(path());
+        } else {
+            write_file(path(), pattern(EepromFile::image_size, 8));
+        }
+        const ScopedEepromReader reader(c.reader);
+        std::vector<uint8_t> image(EepromFile::image_size, 0x55);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(EepromFile(path()).load(image));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot read the EEPROM from " + path().string()),
+                  std::string::npos);
+        EXPECT_EQ(image, std::vector<uint8_t>(EepromFile::image_size, 0));
+    }
+    std::filesystem::remove_all(path().parent_path());
+    std::vector<uint8_t> image(EepromFile::image_size);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(EepromFile(path()).load(image)) << "no file is no failure";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(EepromFileTest, APlaceThatCannotHoldTheFileIsReported) {

@@ -1,26 +1,27 @@
 #pragma once
 
-#include <unistd.h>
+#include <sys/types.h>
 
+#include <cerrno>
 #include <span>
 
 #include "board/eeprom_file.h"
+#include "tests/support/file_seams.h"
 
-// Writes the first half and then fails, as a full disk or a killed write would.
-inline bool failing_eeprom_writer(int file_descriptor, std::span<const uint8_t> bytes) {
-    const auto half = bytes.first(bytes.size() / 2);
-    [[maybe_unused]] const ssize_t written = ::write(file_descriptor, half.data(), half.size());
-    return false;
+// Fails as a disk's read error would; no permission makes one for a test run as root.
+inline ssize_t failing_eeprom_reader(int, std::span<uint8_t>) {
+    errno = EIO;
+    return -1;
 }
 
 // Puts another writer in for the life of the object.
-class ScopedEepromWriter {
+class ScopedEepromWriter : public ScopedSeam<FileWriter> {
 public:
-    explicit ScopedEepromWriter(EepromFile::Writer writer) : previous(EepromFile::writer) { EepromFile::writer = writer; }
-    ~ScopedEepromWriter() { EepromFile::writer = previous; }
-    ScopedEepromWriter(const ScopedEepromWriter&) = delete;
-    ScopedEepromWriter& operator=(const ScopedEepromWriter&) = delete;
+    explicit ScopedEepromWriter(FileWriter writer) : ScopedSeam(EepromFile::writer, writer) {}
+};
 
-private:
-    EepromFile::Writer previous;
+// Puts another reader in for the life of the object.
+class ScopedEepromReader : public ScopedSeam<EepromFile::Reader> {
+public:
+    explicit ScopedEepromReader(EepromFile::Reader reader) : ScopedSeam(EepromFile::reader, reader) {}
 };

@@ -11,6 +11,7 @@
 #include "board/eeprom_file.h"
 #include "tests/board/eeprom_writer_seam.h"
 #include "tests/board/game_board_fixture.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(GameBoardEepromFailureTest, AFailedSaveKeepsThePreviousImageAndDoesNotThrow
     }
     std::string output;
     {
-        ScopedEepromWriter failing(&failing_eeprom_writer);
+        ScopedEepromWriter failing(&failing_file_writer);
         ::testing::internal::CaptureStderr();
         {
             const auto board = fixture.build(rr1_board);
@@ -94,6 +95,33 @@ TEST(GameBoardEepromFailureTest, AFailedSaveKeepsThePreviousImageAndDoesNotThrow
     }
     EXPECT_NE(output.find("cannot save the EEPROM to eeprom/rr1.bin"), std::string::npos);
     EXPECT_EQ(file_bytes("eeprom/rr1.bin"), expected_image(4));
+}
+
+// The read fails through the reader seam: no permission stops a test run as root from reading.
+TEST(GameBoardEepromFailureTest, AFileThatCannotBeReadIsNotSavedOver) {
+    GameBoardFixture fixture;
+    {
+        const auto board = fixture.build(rr1_board);
+        fill_eeprom(*board, 6);
+    }
+    MessageBoxRecorder recorder;
+    ::testing::internal::CaptureStderr();
+    {
+        std::unique_ptr<Board> board;
+        {
+            const ScopedEepromReader failing(&failing_eeprom_reader);
+            board = fixture.build(rr1_board);
+        }
+        EXPECT_EQ(eeprom_image(*board), std::vector<uint8_t>(EepromFile::image_size, 0));
+        fill_eeprom(*board, 7);
+    }
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("cannot read the EEPROM from eeprom/rr1.bin"), std::string::npos) << output;
+    EXPECT_NE(output.find("cannot save the EEPROM to eeprom/rr1.bin"), std::string::npos) << output;
+    EXPECT_EQ(file_bytes("eeprom/rr1.bin"), expected_image(6));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(recorder.boxes[0].first.find("eeprom/rr1.bin"), std::string::npos) << recorder.boxes[0].first;
+    EXPECT_EQ(eeprom_image(*fixture.build(rr1_board)), expected_image(6)) << "read again once it can be";
 }
 
 }  // namespace

@@ -20,26 +20,10 @@
 #include "settings/parameter_file.h"
 #include "sound/sound_device.h"
 #include "tests/board/game_board_fixture.h"
+#include "tests/emulator/fake_clock.h"
 #include "tests/input/fake_devices.h"
 #include "video/display_context.h"
 #include "video/polygon_device.h"
-
-// Host time that moves only when a test (or a sleep) moves it.
-class FakeClock : public FrameClock {
-public:
-    TimePoint now() const override { return current; }
-    void sleep_for(std::chrono::milliseconds duration) override {
-        sleeps.push_back(duration);
-        current += duration;
-    }
-    void advance(double seconds) {
-        current += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(seconds));
-    }
-
-    TimePoint current{};
-    std::vector<std::chrono::milliseconds> sleeps;
-};
 
 // The main window as the emulator sees it: a ready display over a recording device, fake input
 // devices and the status texts it was given.

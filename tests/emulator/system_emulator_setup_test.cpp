@@ -10,8 +10,10 @@
 #include "bus/emulation_error.h"
 #include "bus/palette_device.h"
 #include "input/control_map.h"
+#include "settings/default_settings.h"
 #include "sound/direct_sound_output.h"
 #include "tests/emulator/system_emulator_fixture.h"
+#include "tests/support/message_box_recorder.h"
 #include "video/bg_layer_renderer.h"
 #include "video/gamma_table.h"
 #include "video/polygonizer.h"
@@ -113,27 +115,65 @@ TEST_F(SystemEmulatorTest, ADisplayWithoutADeviceFailsTheRenderer) {
     EXPECT_EQ(thrown_message([&] { start(0); }), "Renderer initializing failed");
 }
 
-TEST_F(SystemEmulatorTest, ATextureReductionOutsideWhatAPageCanTakeFailsTheRenderer) {
-    for (const char* reduction : {"-1", "31", "99", "12"}) {
-        SCOPED_TRACE(reduction);
-        set("/general/graphics/texture_reduction", reduction);
-        EXPECT_EQ(thrown_message([&] { start(0); }), "Renderer initializing failed");
+TEST_F(SystemEmulatorTest, ATextureReductionOutsideWhatTheFormatTakesIsHeldToIt) {
+    struct Case {
+        const char* reduction;
+        const char* texture_format;
+        int held;
+    };
+    // The Ridge Racer board's pages are 2048 texels a side before reduction; DXT1 cells keep at
+    // least 4 texels (a reduction of 2), the others 1 (4).
+    for (const Case c : {Case{"-1", "2", 0}, Case{"-40", "1", 0}, Case{"5", "1", 4}, Case{"31", "0", 4},
+                         Case{"99", "2", 2}, Case{"12", "2", 2}}) {
+        SCOPED_TRACE(std::string(c.reduction) + " in format " + c.texture_format);
+        set("/general/graphics/texture_reduction", c.reduction);
+        set("/general/graphics/texture_format", c.texture_format);
+        const TextureStore& textures = start(0).polygonizer->core.textures;
+        EXPECT_EQ(textures.reduction, c.held);
+        EXPECT_EQ(textures.page_width, 2048 >> c.held);
+        const std::vector<TextureCreate> created = window.device().calls_of<TextureCreate>();
+        ASSERT_FALSE(created.empty());
+        EXPECT_EQ(created.back().width, static_cast<uint32_t>(2048 >> c.held));
+        // The file keeps what the user wrote.
+        EXPECT_EQ(settings.get_string("/general/graphics/texture_reduction"), c.reduction);
+        emulator.reset();
     }
 }
 
-TEST_F(SystemEmulatorTest, SoundSettingsTheOutputCannotTakeFailTheSound) {
-    struct Case {
-        const char* buffer_size;
-        const char* playback_freq;
-    };
-    // Empty or zero, as the Sound Setting dialog lets them through, and sizes whose frame count
-    // would overflow.
-    for (const Case c : {Case{"0", "44100"}, Case{"", "44100"}, Case{"-5", "44100"}, Case{"200", "0"},
-                         Case{"2000000000", "96000"}, Case{"200", "2000000000"}}) {
-        SCOPED_TRACE(std::string(c.buffer_size) + " ms at " + c.playback_freq);
-        set("/general/sound/buffer_size", c.buffer_size);
-        set("/general/sound/playback_freq", c.playback_freq);
-        EXPECT_EQ(thrown_message([&] { start(0); }), "Sound initializing failed");
+struct BadSoundSetting {
+    const char* key;
+    const char* text;
+    const char* range;
+};
+
+// Empty or zero, as a hand-edited file may hold them, below the gap-free size, not a number, and
+// sizes whose frame count would overflow.
+constexpr BadSoundSetting bad_sound_settings[] = {
+    {"buffer_size", "0", "30 to 10000 ms"},          {"buffer_size", "", "30 to 10000 ms"},
+    {"buffer_size", "-5", "30 to 10000 ms"},         {"buffer_size", "29", "30 to 10000 ms"},
+    {"buffer_size", "2000000000", "30 to 10000 ms"}, {"buffer_size", "abc", "30 to 10000 ms"},
+    {"playback_freq", "0", "1000 to 192000 Hz"},     {"playback_freq", "2000000000", "1000 to 192000 Hz"},
+};
+
+TEST_F(SystemEmulatorTest, SoundSettingsTheOutputCannotTakeAreNamedAndGiveWayToTheDefault) {
+    for (const BadSoundSetting& bad : bad_sound_settings) {
+        SCOPED_TRACE(std::string(bad.key) + " = " + bad.text);
+        settings.create_new();
+        write_default_settings(settings);
+        set("/general/sound/" + std::string(bad.key), bad.text);
+        const MessageBoxRecorder recorder;
+        const SystemEmulator& running = start(0);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(recorder.boxes[0].first, "The sound setting \"" + std::string(bad.key) + "\" is \"" + bad.text +
+                                               "\", but must be " + bad.range + ". The default " +
+                                               std::string(default_setting(bad.key)) + " is used instead.");
+        EXPECT_EQ(recorder.boxes[0].second, "error");
+        // The file is saved at the end: it holds the default from now on, not the value refused.
+        EXPECT_EQ(settings.get_string("/general/sound/" + std::string(bad.key)), default_setting(bad.key));
+        EXPECT_EQ(running.sound_running, 1);
+        EXPECT_EQ(running.sound_output->sample_rate, 44100);
+        EXPECT_EQ(running.sound_output->buffer_bytes, 35280);
+        emulator.reset();
     }
 }
 

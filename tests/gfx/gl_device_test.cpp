@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -313,6 +314,24 @@ TEST_F(GlDeviceTest, LinearVertexFogFollowsEyeDepth) {
     device->set_render_state(RenderState::fog_end, float_state(100.0f));
     fill_viewport(0.0f, 0x0000FF00);
     EXPECT_EQ(context->read_frame().pixel(320, 240), opaque_green);
+}
+
+TEST_F(GlDeviceTest, TheWorldTransformActsBeforeTheView) {
+    // A quarter turn about z, then a step right: the quad x 0..0.5, y -0.25..0.25 ends at x
+    // 0.25..0.75, y 0..0.5. In the other order it would end at x -0.25..0.25, y 0.5..1.
+    device->set_transform(TransformState::world, Matrix::rotation_z(std::numbers::pi_v<float> / 2));
+    device->set_transform(TransformState::view, Matrix::translation(0.5f, 0.0f, 0.0f));
+    device->set_render_state(RenderState::cull_mode, CullMode::none);
+    const std::array<LitVertex, 4> quad{{
+        {0.0f, 0.25f, 0.5f, 0, opaque_red, 0, 0.0f, 0.0f},
+        {0.5f, 0.25f, 0.5f, 0, opaque_red, 0, 0.0f, 0.0f},
+        {0.5f, -0.25f, 0.5f, 0, opaque_red, 0, 0.0f, 0.0f},
+        {0.0f, -0.25f, 0.5f, 0, opaque_red, 0, 0.0f, 0.0f},
+    }};
+    ASSERT_TRUE(device->draw_primitive(PrimitiveType::triangle_fan, quad));
+    const ColorCoverage red = coverage(context->read_frame(), opaque_red);
+    EXPECT_EQ(red.box, (PixelBox{400, 120, 560, 240}));
+    EXPECT_EQ(red.count, 160 * 120);
 }
 
 TEST_F(GlDeviceTest, FogEndAtTheLargestFloatLeavesColoursAlone) {

@@ -25,13 +25,16 @@ TEST_F(GlWindowTest, ShowsTheFrameScaledWithItsProportions) {
     GraphicsDevice& device = *context->device();
     ASSERT_TRUE(device.draw_primitive(PrimitiveType::triangle_fan, screen_quad(0, 0, 320, 480, 0.5f, 0xFFFF0000)));
     ASSERT_TRUE(device.draw_primitive(PrimitiveType::triangle_fan, screen_quad(320, 0, 320, 480, 0.5f, 0xFF0000FF)));
+    // A band over the top, so that a picture upside down shows too.
+    ASSERT_TRUE(device.draw_primitive(PrimitiveType::triangle_fan, screen_quad(0, 0, 640, 120, 0.25f, 0xFF00FF00)));
 
     const QImage picture = context->read_window();
     ASSERT_EQ(picture.size(), QSize(1280, 480));
     // The 640 x 480 frame fills the height, centred: black bars left and right.
     EXPECT_EQ(coverage(picture, 0xFF000000).count, 2 * 320 * 480);
-    EXPECT_EQ(coverage(picture, 0xFFFF0000).box, (PixelBox{320, 0, 640, 480}));
-    EXPECT_EQ(coverage(picture, 0xFF0000FF).box, (PixelBox{640, 0, 960, 480}));
+    EXPECT_EQ(coverage(picture, 0xFFFF0000).box, (PixelBox{320, 120, 640, 480}));
+    EXPECT_EQ(coverage(picture, 0xFF0000FF).box, (PixelBox{640, 120, 960, 480}));
+    EXPECT_EQ(coverage(picture, 0xFF00FF00).box, (PixelBox{320, 0, 960, 120}));
     EXPECT_TRUE(context->update_frame(GraphicsContext::update_no_vsync));
 }
 

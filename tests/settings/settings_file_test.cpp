@@ -7,6 +7,8 @@
 #include "settings/default_settings.h"
 #include "settings/parameter_file.h"
 #include "tests/settings/settings_files.h"
+#include "tests/support/file_seams.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 
@@ -114,6 +116,12 @@ TEST_F(SettingsFile, KeysAreWrittenInTableOrder) {
     }
 }
 
+TEST(DefaultSetting, IsFoundByTheKeysName) {
+    for (const DefaultKey& entry : defaults) EXPECT_EQ(default_setting(entry.key), entry.value) << entry.key;
+    EXPECT_EQ(default_setting("no_such_key"), "");
+    EXPECT_EQ(default_setting(""), "") << "the steps that change the node have no key";
+}
+
 TEST_F(SettingsFile, AVersionOneFileGetsEveryDefaultOverItsValues) {
     write_text(path(), "<?xml version='1.0' encoding='UTF-8'?>\n"
                        "<root version=\"1\"><general><graphics texture_format=\"3\" own=\"kept\"/></general></root>");
@@ -188,6 +196,17 @@ TEST_F(SettingsFile, AFileThatDoesNotParseIsKeptBesideTheNewOne) {
     EXPECT_TRUE(reloaded.load(path()));
 }
 
+TEST_F(SettingsFile, AnEmptyFileLeavesTheCopyKeptEarlier) {
+    const std::string broken = "<root version=\"2\"><general>";
+    write_text(folder / "settings.xml.bad", broken);
+    write_text(path(), "");
+    testing::internal::CaptureStderr();
+    open_settings(settings, path());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(settings.save(path()));
+    EXPECT_EQ(read_text(folder / "settings.xml.bad"), broken);
+}
+
 TEST_F(SettingsFile, AnEmptyFileDoesNotParse) {
     write_text(path(), "");
     testing::internal::CaptureStderr();
@@ -207,6 +226,32 @@ TEST_F(SettingsFile, AnUnparsableFileThatCannotBeKeptIsNotSavedOver) {
     EXPECT_NE(output.find("not saved"), std::string::npos) << output;
     EXPECT_EQ(read_text(path()), broken);
     EXPECT_TRUE(settings.save(folder / "elsewhere.xml"));
+}
+
+// The write fails through the writer seam: no permission stops a test run as root from writing.
+TEST_F(SettingsFile, AFailedWriteLeavesThePreviousFileWholeAndSaysSo) {
+    open_settings(settings, path());
+    ASSERT_TRUE(settings.save(path()));
+    const std::string previous = read_text(path());
+    settings.set_int("/general/graphics/texture_format", 2);
+
+    MessageBoxRecorder recorder;
+    testing::internal::CaptureStderr();
+    {
+        const ScopedSeam<FileWriter> failing(ParameterFile::writer, &failing_file_writer);
+        EXPECT_FALSE(settings.save(path()));
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot save " + path().string()), std::string::npos);
+    EXPECT_EQ(read_text(path()), previous);
+    EXPECT_FALSE(std::filesystem::exists(folder / "settings.xml.tmp"));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(recorder.boxes[0].first.find(path().string()), std::string::npos) << recorder.boxes[0].first;
+    EXPECT_EQ(recorder.boxes[0].second, "error");
+
+    ASSERT_TRUE(settings.save(path()));
+    ParameterFile again;
+    ASSERT_TRUE(again.load(path()));
+    EXPECT_EQ(again.get_int("/general/graphics/texture_format"), 2);
 }
 
 TEST_F(SettingsFile, AFailedSaveReportsFailure) {

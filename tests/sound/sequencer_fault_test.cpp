@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bus/emulation_error.h"
 #include "sound/sequencer_interpreter.h"
@@ -97,6 +99,8 @@ TEST_F(SequencerFault, TextWithoutAnEndStopsAtTheEndOfTheSoundRam) {
     const auto byte = [&](uint32_t offset) { return rig->device().read(SoundDevice::ram_base + offset, 1); };
     // The string would run to the ROM's end and on round it: it ends with the sound RAM.
     constexpr uint32_t after = 0x40000 + 1 + (0x7000 - 0x300);
+    // Run by hand with more work left than a tick has, so that the sound RAM is the bound.
+    ch(5).work_left = ch(0).work_left = 0x10000;
     ch(5).pc = 0x40000;
     interpret_command(ch(5));
     EXPECT_EQ(ch(5).pc, after);
@@ -185,7 +189,7 @@ TEST_F(SequencerFault, TrackThatIsItsOwnChildStopsOnce) {
     rom.set_song(0, song);
     rig = std::make_unique<SoundDeviceRig>(rom);
     rig->play(1, 0);
-    rig->tick(1);  // restarts itself within the tick until the command bound ends it
+    rig->tick(1);  // restarts itself within the tick until the tick's work runs out
     EXPECT_FALSE(rig->track(1).any_channel_running());
     EXPECT_TRUE(rig->track(1).children.none());
 
@@ -228,6 +232,90 @@ TEST_F(SequencerFault, FollowAboveEightFollowsNoChannel) {
         EXPECT_EQ(ch(1).follow, follow);
         EXPECT_EQ(ch(1).key_state, 0) << int{follow};
         EXPECT_EQ(ch(0).target_pitch, 60 * 256);
+    }
+}
+
+// How much one tick may do. Song 0 runs a piece n times in each tick, on a track of its own,
+// and waits for the next: a piece that does much but within reason goes on tick after tick, one
+// that would hold the sound up ends its song within the tick, its work cut where the tick's is.
+TEST(SequencerFaultWork, ATickThatDoesTooMuchEndsItsSongAndOneWithinReasonGoesOn) {
+    constexpr uint32_t piece_area = 0x40000;
+    using Writer = void (*)(SongWriter& piece, SyntheticSoundRom& rom, int n);
+    using Cut = bool (*)(SoundDeviceRig& rig);
+    struct Case {
+        const char* name;
+        Writer write;
+        int within, beyond;
+        // What shows that the work of the piece that does too much stopped with the tick's.
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"commands that do nothing",
+         [](SongWriter& p, SyntheticSoundRom&, int n) {
+             for (int i = 0; i < n; ++i) p.raw({0x00});
+         },
+         300, 4000, nullptr},
+        {"a text", [](SongWriter& p, SyntheticSoundRom&, int n) { p.text(std::string(n, 'A')); }, 2000, 20000,
+         [](SoundDeviceRig& rig) {
+             const uint32_t past = SoundDevice::ram_base + 0x300 + SequencerChannel::work_per_tick;
+             return rig.device().read(past, 1) == 0 && rig.device().read(past - 0x200, 1) == 'A';
+         }},
+        // A note, and a rest whose release looks for the sustain point n bytes on.
+        {"a release",
+         [](SongWriter& p, SyntheticSoundRom& rom, int n) {
+             std::vector<uint8_t> envelope = {127, 0};
+             envelope.resize(static_cast<size_t>(n) + 1, 0x10);
+             envelope.insert(envelope.end(), {0xFE, 64, 0x80, 0xFF});
+             p.shared_parameter(ch0, 6, static_cast<uint8_t>(rom.add_envelope(envelope)));
+             p.durations({0}).note(ch0, {60}).note(ch0, {127});
+         },
+         2000, 20000,
+         // The envelope ended where the search did, short of the segment after its sustain point.
+         [](SoundDeviceRig& rig) { return !rig.channel(0, 0).envelope.current.has_value(); }},
+        {"child songs",
+         [](SongWriter& p, SyntheticSoundRom&, int n) {
+             for (int i = 0; i < n; ++i) p.child(static_cast<uint8_t>(1 + i % 31), 1);
+         },
+         31, 100, nullptr},
+        // All 32 loops open, then loop commands that find neither their loop nor a free entry.
+        {"searches of the loop table",
+         [](SongWriter& p, SyntheticSoundRom&, int n) {
+             for (int i = 0; i < SequencerChannel::loop_count + n; ++i) p.loop_skip(255, 0x7000);
+         },
+         40, 400, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const int n : {c.within, c.beyond}) {
+            SCOPED_TRACE(std::string(c.name) + " x " + std::to_string(n));
+            SyntheticSoundRom rom;
+            SongWriter song = rom.new_song();
+            song.jump(piece_area);
+            rom.set_song(0, song);
+            SongWriter waiting = rom.new_song();
+            waiting.durations({100}).wait().ret();
+            rom.set_song(1, waiting);
+            SongWriter piece(piece_area);
+            c.write(piece, rom, n);
+            piece.durations({2}).wait();
+            const uint32_t after = piece.here();
+            piece.jump(piece_area);
+            SoundDeviceRig rig(rom);
+            std::ranges::copy(piece.bytes(), rig.data.begin() + piece_area);
+            rig.play(0, 0);
+            for (int tick = 0; tick < 2; ++tick) {
+                rig.tick(0);
+                if (n == c.beyond) break;
+                EXPECT_TRUE(rig.track(0).any_channel_running()) << tick;
+                EXPECT_EQ(rig.channel(0, 0).pc, after) << tick;
+                EXPECT_EQ(rig.channel(0, 7).pc, after) << tick;
+            }
+            if (n == c.beyond) {
+                EXPECT_FALSE(rig.track(0).any_channel_running());
+                if (c.cut) {
+                    EXPECT_TRUE(c.cut(rig));
+                }
+            }
+        }
     }
 }
 

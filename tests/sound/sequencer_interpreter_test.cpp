@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "sound/sequencer_interpreter.h"
 #include "sound/sequencer_tables.h"
@@ -390,6 +393,239 @@ TEST_F(Interpreter, NewSampleCutsTheNoteAndSampleOffsetMovesTheStart) {
     EXPECT_EQ(ch(0).start, 0x2000);
     EXPECT_TRUE(ch(0).compressed);
     EXPECT_EQ(rig->voice(0).position, 0x2000 + 16);
+}
+
+// Which entry of which table each command reads. The data ROM holds three entries in each table,
+// each unlike the others; every command names the second (of the variables, the second of
+// three set to 61, 62 and 63), and the field it sets must show that entry.
+TEST(InterpreterTables, EachCommandReadsTheEntryItNamesOfItsOwnTable) {
+    SyntheticSoundRom rom;
+    std::vector<uint32_t> child_songs;
+    for (uint8_t k = 1; k <= 3; ++k) {
+        rom.add_envelope({127, static_cast<uint8_t>(0x10 * k), 0xFE});
+        rom.add_lfo({64, static_cast<uint8_t>(10 * k), 100, 100, 0xFE});
+        rom.add_pan({0, static_cast<uint8_t>(8 * k), 0x80, 0});
+        rom.add_modulation({0, 4, static_cast<uint8_t>(10 * k), 4, 127, 0, 127, 0});
+        const auto start = static_cast<uint16_t>(0x2000 + 0x100 * k);
+        rom.add_sample({.flags = 0x02, .start = start, .end = static_cast<uint16_t>(start + 0xFF), .loop = start});
+        SongWriter child = rom.new_song();
+        child.durations({100}).wait().ret();
+        rom.set_song(k, child);
+        child_songs.push_back(child.base);
+    }
+    using Field = int (*)(SoundDeviceRig&);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> command;
+        // A note follows the command.
+        bool noted;
+        Field field;
+        int expected;
+    };
+    const Case cases[] = {
+        // The envelope's first segment goes at once to its target.
+        {"4/6 envelope", {0x04, ch0, 6, 2}, true, [](SoundDeviceRig& r) { return r.channel(0, 0).envelope.level; },
+         0x20 * 257},
+        {"4/7 pitch curve", {0x04, ch0, 7, 2}, true, [](SoundDeviceRig& r) { return int{r.channel(0, 0).lfo.depth}; },
+         20},
+        {"4/12 vibrato", {0x04, ch0, 12, 2}, true,
+         [](SoundDeviceRig& r) { return int{r.channel(0, 0).modulation.stages[0].rate}; }, 20},
+        {"41 pan envelope", {0x29, ch0, 0, 2}, true,
+         [](SoundDeviceRig& r) { return int{r.channel(0, 0).pan_envelope.pan()}; }, 16},
+        {"28 sample", {0x1C, ch0, 0, 2}, true, [](SoundDeviceRig& r) { return r.channel(0, 0).start; }, 0x2200},
+        {"27 sample", {0x1B, ch0, 0, 2, 0}, true, [](SoundDeviceRig& r) { return r.channel(0, 0).start; }, 0x2200},
+        {"13 child song", {0x0D, 5, 2, 0}, false,
+         [](SoundDeviceRig& r) { return static_cast<int>(r.channel(5, 0).pc); }, static_cast<int>(child_songs[1])},
+        {"4/2 by variable", {0x04, ch0, 0x82, 2}, true,
+         [](SoundDeviceRig& r) { return int{r.channel(0, 0).note_volume}; }, 62},
+        {"33 note of a variable", {0x21, ch0, 2}, false,
+         [](SoundDeviceRig& r) { return int{r.channel(0, 0).target_pitch}; }, 62 * 256},
+        {"35 fixed note, volume of a variable", {0x23, ch0, 2}, false,
+         [](SoundDeviceRig& r) { return int{r.channel(0, 0).volume}; }, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongWriter song = rom.new_song();
+        song.tempo(64).voice(ch0, {0}).sample(ch0, {0}).durations({10});
+        for (uint8_t k = 1; k <= 3; ++k) variable(song, 32, k, static_cast<uint8_t>(60 + k));
+        song.raw(c.command);
+        if (c.noted) song.note(ch0, {60});
+        song.wait().ret();
+        rom.set_song(0, song);
+        SoundDeviceRig rig(rom);
+        rig.play(0, 0);
+        rig.tick(0);
+        EXPECT_EQ(c.field(rig), c.expected);
+    }
+}
+
+// The envelope {64, 0, 0xFE} of the next songs attacks by 796 a tick from silence: a key on
+// shows as the level starting over.
+constexpr int attack = 796;
+
+// Legato holds two notes without a key on, unless a gate ratio releases the notes anyway.
+TEST_F(Interpreter, LegatoNotesChangeThePitchWithoutAKeyOnUntilTheirCountRunsOut) {
+    struct Step {
+        int tick;
+        uint8_t note;
+        bool held;
+        // Of the envelope, when no gate releases it.
+        int level;
+    };
+    const Step steps[] = {{1, 60, false, 0xFFFF - attack}, {10, 62, true, 0xFFFF - 10 * attack},
+                          {20, 64, true, 0xFFFF - 20 * attack}, {30, 65, false, 0xFFFF - attack}};
+    for (const uint8_t gate_ratio : {uint8_t{0}, uint8_t{12}}) {
+        SCOPED_TRACE(int{gate_ratio});
+        song = rom.new_song();
+        const int envelope = rom.add_envelope({64, 0, 0xFE});
+        song.voice(ch0, {0}).sample(ch0, {0}).parameter(ch0, 6, {static_cast<uint8_t>(envelope)});
+        song.parameter(ch0, 9, {gate_ratio}).durations({10}).note(ch0, {60}).parameter(ch0, 18, {2});
+        song.note(ch0, {62}).note(ch0, {64}).note(ch0, {65}).ret();
+        start();
+        int tick = 0;
+        for (const Step& s : steps) {
+            rig->voice(0).position = 0x7777;  // a key on starts the voice over at the sample's start
+            while (tick < s.tick) {
+                rig->tick(0);
+                ++tick;
+            }
+            const bool held = s.held && gate_ratio == 0;
+            EXPECT_EQ(ch(0).target_pitch, s.note * 256) << s.tick;
+            EXPECT_EQ(rig->voice(0).position, held ? 0x7777 : SyntheticSoundRom::sine_address) << s.tick;
+            if (gate_ratio == 0) {
+                EXPECT_EQ(ch(0).envelope.level, s.level) << s.tick;
+            }
+        }
+    }
+}
+
+// Command 34 plays the fixed note; with a glide going it keys only the envelope and leaves the
+// voice and the pitch where they are, to glide from there.
+TEST_F(Interpreter, FixedNoteDuringAGlideKeysTheEnvelopeAtTheCurrentPitch) {
+    struct Case {
+        uint8_t portamento;
+        int current;
+        bool voice_keyed;
+    };
+    // From note 60 toward 72 at tempo 64: (13 x 100 x 64) >> 7 = 650 in the first tick.
+    for (const Case& c : {Case{0, 72 * 256, true}, Case{100, 60 * 256 + 650, false}}) {
+        SCOPED_TRACE(int{c.portamento});
+        song = rom.new_song();
+        const int envelope = rom.add_envelope({64, 0, 0xFE});
+        song.tempo(64).voice(ch0, {0}).sample(ch0, {0}).parameter(ch0, 6, {static_cast<uint8_t>(envelope)});
+        song.durations({10}).note(ch0, {60}).parameter(ch0, 13, {c.portamento}).parameter(ch0, 5, {72});
+        song.fixed_note(ch0, {20}).ret();
+        start();
+        tick(9);
+        rig->voice(0).position = 0x7777;
+        tick();
+        EXPECT_EQ(ch(0).target_pitch, 72 * 256);
+        EXPECT_EQ(ch(0).current_pitch, c.current);
+        EXPECT_EQ(ch(0).volume, 20);
+        EXPECT_EQ(ch(0).envelope.level, 0xFFFF - attack);
+        EXPECT_EQ(rig->voice(0).position, c.voice_keyed ? SyntheticSoundRom::sine_address : 0x7777);
+    }
+}
+
+TEST_F(Interpreter, PanCommandSetsEachChannelsPanOnlyWithItsPanSubByte) {
+    for (const uint8_t sub : {uint8_t{3}, uint8_t{2}, uint8_t{4}}) {
+        SCOPED_TRACE(int{sub});
+        song = rom.new_song();
+        song.durations({10}).raw({0x08, 0xC0, sub, 16, 0xF0});
+        const uint32_t after = song.here();
+        song.wait().ret();
+        start();
+        run(0, 2);
+        run(1, 2);
+        const bool pans = sub == 3;
+        EXPECT_EQ(ch(0).pan, pans ? 16 : 0);
+        EXPECT_EQ(ch(0).pan_envelope.level, pans ? 16 << 8 : 0);
+        EXPECT_EQ(ch(1).pan, pans ? -16 : 0);
+        EXPECT_EQ(ch(1).pan_envelope.level, pans ? -16 << 8 : 0);
+        EXPECT_EQ(ch(0).pc, after);
+        EXPECT_EQ(ch(1).pc, after);
+    }
+}
+
+TEST_F(Interpreter, SixteenBitSampleNumbersGoToTheAddressedChannelsInTurn) {
+    for (uint16_t k = 1; k <= 3; ++k) {
+        const auto first = static_cast<uint16_t>(0x2000 + 0x100 * k);
+        rom.add_sample({.flags = 0x02, .start = first, .end = static_cast<uint16_t>(first + 0xFF), .loop = first});
+    }
+    // Channels 0, 1 and 2 take samples 3, 1 and 2; channel 3 is not addressed.
+    song.durations({10}).raw({0x1B, 0xE0, 0, 3, 0, 1, 0, 2, 0}).wait();
+    const uint32_t after = song.here();
+    song.ret();
+    start();
+    tick();
+    for (const auto& [c, sample] : {std::pair{0, 3}, std::pair{1, 1}, std::pair{2, 2}}) {
+        EXPECT_EQ(ch(c).sample_number, sample) << c;
+        EXPECT_EQ(ch(c).start, 0x2000 + 0x100 * sample) << c;
+    }
+    EXPECT_EQ(ch(3).sample_number, 0xFFFF);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(ch(c).pc, after) << c;
+}
+
+// Command 29's parameter / 4 picks the release rate: 0xC0 gives rate index 48, 259 a tick.
+TEST_F(Interpreter, ReleaseCommandSetsTheRateOfTheRelease) {
+    // No sustain point: the release starts at the key off.
+    const int envelope = rom.add_envelope({127, 0, 0xFF});
+    song.voice(ch0, {0}).sample(ch0, {0}).parameter(ch0, 6, {static_cast<uint8_t>(envelope)});
+    song.raw({0x1D, ch0, 0, 0xC0}).durations({10}).note(ch0, {60}).note(ch0, {127}).ret();
+    start();
+    tick(9);
+    EXPECT_EQ(ch(0).envelope.level, 0);
+    tick();
+    EXPECT_EQ(ch(0).envelope.release_index, 48);
+    EXPECT_EQ(ch(0).envelope.level, 259);
+    tick();
+    EXPECT_EQ(ch(0).envelope.level, 2 * 259);
+}
+
+TEST_F(Interpreter, ChoosingAVoiceClaimsItAndClearsFollowTransposeAndDetune) {
+    // Channel 0 follows channel 1, which no note addresses: only the voice command lets it play.
+    song.parameter(ch0, 11, {5}).parameter(ch0, 4, {9}).parameter(ch0, 20, {2});
+    song.voice(ch0, {3}).sample(ch0, {0}).durations({10}).note(ch0, {60}).ret();
+    start();
+    run(0, 4);
+    EXPECT_EQ(rig->device().voice_owners[3], &ch(0));  // before any note
+    EXPECT_EQ(ch(0).follow, 0);
+    EXPECT_EQ(ch(0).transpose, 0);
+    EXPECT_EQ(ch(0).detune, 0);
+    tick();
+    EXPECT_EQ(ch(0).target_pitch, 60 * 256);
+    EXPECT_TRUE(rig->voice(3).active);
+    EXPECT_EQ(rig->voice(3).pitch, pitch_table[60]);
+}
+
+// Song 68 plays its notes on voices 30 and 31 28 semitones up; song 76's notes on voices 14 and
+// 15 jump to their pitch where a glide would start from nothing.
+TEST(InterpreterSongs, TwoSongsTuneTheNotesOfSomeVoices) {
+    struct Case {
+        int song;
+        uint8_t voice;
+        uint8_t portamento;
+        int target, current;
+    };
+    // Gliding up from 0 at tempo 64: (61 x 50 x 64) >> 7 = 1525 in the first tick.
+    const Case cases[] = {
+        {68, 30, 0, 88 * 256, 88 * 256},     {68, 31, 0, 88 * 256, 88 * 256},   {68, 29, 0, 60 * 256, 60 * 256},
+        {76, 14, 50, 60 * 256, 60 * 256},    {76, 15, 50, 60 * 256, 60 * 256},  {76, 13, 50, 60 * 256, 1525},
+        {75, 14, 50, 60 * 256, 1525},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.song) + " on voice " + std::to_string(c.voice));
+        SyntheticSoundRom rom;
+        SongWriter song = rom.new_song();
+        song.tempo(64).voice(ch0, {c.voice}).sample(ch0, {0}).parameter(ch0, 13, {c.portamento});
+        song.durations({10}).note(ch0, {60}).ret();
+        rom.set_song(c.song, song);
+        SoundDeviceRig rig(rom);
+        rig.play(0, c.song);
+        rig.tick(0);
+        EXPECT_EQ(rig.channel(0, 0).target_pitch, c.target);
+        EXPECT_EQ(rig.channel(0, 0).current_pitch, c.current);
+    }
 }
 
 }  // namespace

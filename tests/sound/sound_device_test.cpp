@@ -243,4 +243,44 @@ TEST(SoundDevice, TimersRunOnlyForTracksThatPlay) {
     EXPECT_EQ(rig.device().track_timers[5], 0.0f);
 }
 
+// Each side of the output is the voice's level through the volume table, mixed at half, times
+// that side's own master volume (256 = unity). The sample holds one value, 64 x 128 = 8192, so
+// once the voice's volume ramp has settled every frame is the same.
+TEST(SoundDevice, EachSideIsItsMixTimesItsOwnMasterVolume) {
+    struct Case {
+        uint8_t pan;
+        // Attenuations of the two sides: the note volume 20, and 4 more per pan step on the side
+        // the pan turns from.
+        int left, right;
+        int master_left, master_right;
+    };
+    const Case cases[] = {{8, 20 + 32, 20, 200, 300}, {static_cast<uint8_t>(-12), 20, 20 + 48, 384, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.pan});
+        SyntheticSoundRom rom;
+        constexpr uint16_t flat = 0x3000;
+        std::fill_n(rom.wave_rom().begin() + flat, 64, uint8_t{64});
+        const int sample = rom.add_sample({.flags = 0x02, .start = flat, .end = flat + 63, .loop = flat});
+        SongWriter song = rom.new_song();
+        song.tempo(tempo_120_ticks).voice(ch0, {0}).sample(ch0, {static_cast<uint8_t>(sample)});
+        song.parameter(ch0, 2, {20}).pan(ch0, {c.pan}).durations({200}).note(ch0, {60}).ret();
+        const int n = rom.add_song(song);
+        SoundDeviceRig rig(rom);
+        rig.play(0, n);
+        rig.device().mixer.volume_left = c.master_left;
+        rig.device().mixer.volume_right = c.master_right;
+        rig.render();  // the ramp
+        const auto side = [](int attenuation, int master) {
+            const int voice = (8192 * volume_table[attenuation]) >> 8;
+            return static_cast<int16_t>((master * (voice >> 1)) >> 8);
+        };
+        const std::vector<int16_t> samples = rig.render();
+        ASSERT_FALSE(samples.empty());
+        for (size_t i = 0; i < samples.size(); i += 2) {
+            ASSERT_EQ(samples[i], side(c.left, c.master_left)) << i / 2;
+            ASSERT_EQ(samples[i + 1], side(c.right, c.master_right)) << i / 2;
+        }
+    }
+}
+
 }  // namespace

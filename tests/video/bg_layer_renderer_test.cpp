@@ -240,6 +240,8 @@ TEST_F(BgLayerRendererTest, SlotsFillTheAtlasRowByRow) {
 
 TEST_F(BgLayerRendererTest, LeavesTheSpriteStatesSetAsTheSceneExpects) {
     put_cell(0, 0, 0, 0x41);
+    // Another test than the device's default, so that only setting it back passes.
+    device.set_render_state(RenderState::z_function, CompareFunction::always);
     render();
     const DeviceState& state = device.state();
     EXPECT_TRUE(state.enabled(RenderState::z_enable));

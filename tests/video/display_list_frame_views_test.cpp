@@ -11,9 +11,6 @@ class FrameViewsTest : public DisplayListFixture {
 protected:
     void register_byte(uint32_t offset, uint8_t value) { bus.write(register_base + offset, value, 1); }
     void fog_density(uint8_t value) { bus.write(fog_table_base + 0xC80, value, 1); }
-    void window_word(uint32_t window, uint32_t at, uint16_t value) {
-        bus.write(polygon_base + 0x18000 + window * 0x80 + at, value, 2);
-    }
     // Unrotated: a cosine of 1 for each axis (a zero pair is a quarter turn).
     void quarter_screen(uint32_t window) {
         for (uint32_t cosine_at : {0x0Au, 0x12u, 0x1Au}) window_word(window, cosine_at, 32767);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -74,10 +75,6 @@ protected:
         add_model(1, 11.0f);
         add_model(2088, 12.0f);
         request_frame();
-    }
-
-    void window_word(uint32_t window, uint32_t at, uint16_t value) {
-        bus.write(polygon_base + 0x18000 + window * 0x80 + at, value, 2);
     }
 
     void process() {
@@ -343,6 +340,46 @@ TEST_F(DisplayListProcessorTest, AWindowPastTheEightSelectsNothingButSetsThePlac
     const std::vector<Matrix> placed = worlds();
     ASSERT_EQ(placed.size(), 1u);
     expect_matrix_near(placed[0], model_scale * Matrix::translation(2.0f, 0, 0), 1e-7f);
+}
+
+// The device keeps the viewport of the window before; a model drawn now would land there.
+TEST_F(DisplayListProcessorTest, NothingIsDrawnThroughAWindowThatShowsNothing) {
+    struct Case {
+        const char* name;
+        uint32_t at;
+        uint16_t value;
+    };
+    for (const Case& c : {Case{"no width", 0x3E, 0}, Case{"a negative height", 0x42, 0xFFF0},
+                          Case{"no width inside the inset", 0x3E, 2}, Case{"no field of view", 0x3A, 0},
+                          Case{"past the left edge", 0x56, static_cast<uint16_t>(-200)},
+                          Case{"past the right edge", 0x56, 200}}) {
+        SCOPED_TRACE(c.name);
+        for (auto [at, value] : {std::pair<uint32_t, uint16_t>{0x3A, 90}, {0x3E, 160}, {0x42, 120}, {0x56, 0}}) {
+            window_word(2, at, value);
+        }
+        window_word(2, c.at, c.value);
+        window_word(2, 0x02, 1);  // asks to be cleared
+        for (uint16_t code : {0x8000, 0x8001, 0x8002}) {
+            SCOPED_TRACE(code);
+            request_frame();
+            list(bank0_list)
+                .add(window_command(0x8000, 1))
+                .add(translated_model(0, 0, 0, 0))
+                .add(window_command(code, 2))
+                .add(code == 0x8000 ? translated_model(1, 0, 0, 0) : rotated_model(1, 0, 0, 0))
+                .add(window_command(0x8000, 1))
+                .add(translated_model(2088, 0, 0, 0))
+                .end();
+            process();
+            EXPECT_EQ(drawn_model_tags(), (std::vector<float>{10.0f, 12.0f}));
+            EXPECT_EQ(worlds().size(), 2u);
+            EXPECT_EQ(fill_count(), 1u);  // view 0's
+            // Only view 0, window 1 twice and the closing view are applied: window 2 sets no
+            // matrix (a viewport it asks for is refused).
+            EXPECT_EQ(transforms(TransformState::projection).size(), 4u);
+            EXPECT_EQ(transforms(TransformState::view).size(), 4u);
+        }
+    }
 }
 
 TEST_F(DisplayListProcessorTest, A2DQuadIsDrawnFlatOverTheWholeScreen) {

@@ -56,8 +56,9 @@ TEST(WindowView, TheDepthSliceEndsAtOne) {
         uint8_t slice;
         float min_z, max_z;
     };
+    // A slice past the last lies at the far end, not past it.
     for (const Case& c : {Case{0, 0.001f, 0.126f}, Case{6, 0.751f, 0.876f}, Case{7, 0.876f, 1.0f},
-                          Case{8, 1.001f, 1.0f}}) {
+                          Case{8, 1.0f, 1.0f}, Case{255, 1.0f, 1.0f}}) {
         WindowParameters window = quarter_screen_window();
         window.depth_slice = c.slice;
         PolygonView view;
@@ -122,6 +123,36 @@ TEST(WindowView, AWindowWithoutAreaKeepsAFiniteProjection) {
         EXPECT_EQ(view.projection, Matrix::identity()) << half_width << " " << half_height;
         EXPECT_EQ(view.viewport.width, static_cast<uint32_t>(2 * half_width));
         EXPECT_EQ(view.viewport.height, static_cast<uint32_t>(2 * half_height));
+    }
+}
+
+TEST(WindowView, WindowsThatShowNothingGiveEmptyViews) {
+    struct Case {
+        const char* name;
+        int16_t half_width, half_height;
+        uint16_t field_of_view;
+        bool empty;
+    };
+    for (const Case& c : {Case{"a quarter of the screen", 160, 120, 90, false},
+                          Case{"no width", 0, 120, 90, true},
+                          Case{"no height", 160, 0, 90, true},
+                          Case{"a negative width", -160, 120, 90, true},
+                          Case{"a negative height", 160, -1, 90, true},
+                          Case{"no width inside the inset", 2, 120, 90, true},
+                          Case{"one pixel inside the inset", 3, 3, 90, false},
+                          Case{"no field of view", 160, 120, 0, true},
+                          Case{"a field of view of one degree", 160, 120, 1, false},
+                          Case{"a field of view of a whole turn", 160, 120, 360, false}}) {
+        WindowParameters window = quarter_screen_window();
+        window.half_width = c.half_width;
+        window.half_height = c.half_height;
+        window.field_of_view = c.field_of_view;
+        PolygonView view;
+        set_up_window_view(view, window);
+        EXPECT_EQ(view.is_empty(), c.empty) << c.name;
+        // A negative size is none, not one that wraps round to billions of pixels.
+        EXPECT_LE(view.viewport.width, 640u) << c.name;
+        EXPECT_LE(view.viewport.height, 480u) << c.name;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/point_rom_quad.h"
 #include "video/quad_vertex.h"
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <variant>
 
 namespace {
@@ -95,6 +96,37 @@ TEST_F(PolygonViewTest, ApplyMovesARangeStartingAtZeroJustBehindTheFront) {
         EXPECT_EQ(applied.min_z, c.applied_min) << c.min_z << " " << c.max_z;
         EXPECT_EQ(applied.max_z, c.applied_max) << c.min_z << " " << c.max_z;
     }
+}
+
+// Anything drawn after such a view would land in the viewport the device already has.
+TEST_F(PolygonViewTest, AViewThatCannotBeDrawnThroughSetsNothing) {
+    struct Case {
+        const char* name;
+        Viewport viewport;
+        int inset;
+        Matrix projection;
+    };
+    const Matrix infinite = Matrix::scaling(std::numeric_limits<float>::infinity(), 1, 1);
+    const Matrix not_a_number = Matrix::scaling(1, std::numeric_limits<float>::quiet_NaN(), 1);
+    for (const Case& c : {Case{"no area", {160, 120, 0, 240, 0.25f, 0.375f}, 0, Matrix::identity()},
+                          Case{"no area inside the inset", {160, 120, 4, 240, 0.25f, 0.375f}, 2, Matrix::identity()},
+                          Case{"past the right edge", {600, 0, 100, 100, 0.25f, 0.375f}, 0, Matrix::identity()},
+                          Case{"an infinite projection", {160, 120, 320, 240, 0.25f, 0.375f}, 2, infinite},
+                          Case{"a projection of NaNs", {160, 120, 320, 240, 0.25f, 0.375f}, 2, not_a_number}}) {
+        const Viewport before = recorder().state().viewport;
+        PolygonView empty = view;
+        empty.viewport = c.viewport;
+        empty.inset = c.inset;
+        empty.projection = c.projection;
+        recorder().clear_calls();
+        EXPECT_FALSE(empty.apply()) << c.name;
+        EXPECT_FALSE(empty.clear()) << c.name;
+        EXPECT_TRUE(recorder().calls_of<TransformSet>().empty()) << c.name;
+        EXPECT_TRUE(recorder().calls_of<DrawCall>().empty()) << c.name;
+        EXPECT_EQ(recorder().state().viewport, before) << c.name;
+    }
+    EXPECT_TRUE(view.apply());
+    EXPECT_TRUE(view.clear());
 }
 
 TEST_F(PolygonViewTest, ClearFillsTheWholeViewportAtItsFarDepthAndRestoresTheStates) {

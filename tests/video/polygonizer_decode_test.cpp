@@ -1,4 +1,4 @@
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/polygonizer_core.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +314,28 @@ TEST_F(PolygonizerDecodeTest, AnObjectListWithoutItsEndWordEndsWithTheRom) {
     image.words.push_back(good);
     decode();
     ASSERT_EQ(batches().size(), 1u);
+}
+
+// Lists past the ROM's last end word have none, and each would be read to the ROM's end: only
+// the first is, so that a damaged ROM is walked once rather than once for every model.
+TEST_F(PolygonizerDecodeTest, OfTheListsWithoutAnEndWordOnlyTheFirstIsRead) {
+    const uint32_t first = image.add_mesh({quad_data(textured_square(0, 0, 1))});
+    const uint32_t second = image.add_mesh({quad_data(textured_square(0, 0, 2))});
+    image.set_model(model + 2, {second});
+    const auto tail = static_cast<uint32_t>(image.words.size());
+    image.words.insert(image.words.end(), {first, second});
+    image.words[model + 1] = tail + 1;
+    image.words[model] = tail;
+    decode();
+    ASSERT_EQ(batches().size(), 2u);
+    EXPECT_EQ(batches()[0].texture_page, 1);
+    EXPECT_EQ(batches()[1].texture_page, 2);
+    EXPECT_TRUE(core.models[model + 1].batches.empty());
+    // A list with its end word is read whatever the others are.
+    ASSERT_EQ(core.models[model + 2].batches.size(), 1u);
+    // Decoding again reads the first list again.
+    decode();
+    EXPECT_EQ(batches().size(), 2u);
 }
 
 TEST_F(PolygonizerDecodeTest, AnEntryReachingPastTheRomIsNotRead) {

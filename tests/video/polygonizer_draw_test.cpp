@@ -1,6 +1,6 @@
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/display_context.h"
 #include "video/polygonizer_core.h"
 
@@ -135,6 +135,20 @@ TEST_F(PolygonizerDrawTest, BiasPlacesEachBatchWithinTheDepthRange) {
         EXPECT_EQ(set[i + 1], view_port) << i;
     }
     EXPECT_EQ(recorder().state().viewport, view_port);
+}
+
+TEST_F(PolygonizerDrawTest, BatchesNearerThanTheNearestPriorityStartNoNearerThanZero) {
+    // The first depth slice; the nearest priority half way along the priority range.
+    ASSERT_TRUE(recorder().set_viewport({100, 50, 400, 300, 0.001f, 0.126f}));
+    core.min_depth_priority = 1 << 20;
+    Model model;
+    model.batches = {batch(0, true, 0, 0), batch(0, true, (1 << 20) - 4, 0), batch(0, true, 1 << 20, 0)};
+    core.draw_model(model, recorder(), true, false);
+    const std::vector<Viewport> set = viewports();
+    ASSERT_EQ(set.size(), 7u);
+    EXPECT_EQ(set[1].min_z, 0.0f);  // 0.001 - 0.0625 would lie before the range
+    EXPECT_FLOAT_EQ(set[3].min_z, 0.001f - 4.0f / (1 << 21) * 0.125f);
+    EXPECT_EQ(set[5].min_z, 0.001f);
 }
 
 TEST_F(PolygonizerDrawTest, FrontBatchesAreSqueezedToDepthZero) {

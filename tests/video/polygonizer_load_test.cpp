@@ -4,8 +4,9 @@
 #include "platform/message_box.h"
 #include "rom/rom_sets.h"
 #include "tests/rom/rom_test_folder.h"
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/display_context.h"
+#include "video/graphics_rom_file.h"
 #include "video/polygonizer_core.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,39 @@ TEST_F(PolygonizerLoadTest, AnArchiveEntryThatCannotBeUnpackedEndsTheRun) {
         ADD_FAILURE() << "no error";
     } catch (const EmulationError& error) {
         EXPECT_STREQ(error.what(), "rr1pot-u0.bin : unzip error.");
+    }
+}
+
+// A tiny archive whose entry claims about 2 GB: the loader sizes its buffer by the most the board
+// can use of that file, and the entry's stream, which ends long before that, is an unzip error.
+TEST_F(PolygonizerLoadTest, AnArchiveEntryThatClaimsGigabytesFailsWithinTheFilesBound) {
+    struct Case {
+        const char* name;
+        std::size_t bound;
+    };
+    const Case cases[] = {
+        {"rr1pot-l0.bin", PolygonizerCore::max_bank_words},
+        {"rr1cg1.bin", TextureStore::max_cg_rom_bytes},
+        {"rr1ccrl.bin", TextureStore::max_map_pages * 2 * TextureStore::cells_per_page},
+        {"rr1ccrh.bin", TextureStore::max_map_pages * TextureStore::cells_per_page / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SyntheticFile& file : set.files()) {
+            file.zip_fault = file.name == c.name ? ZipEntryFault::lying_size : ZipEntryFault::none;
+        }
+        set.write_zip(folder.path());
+        select_set(folder, set);
+        ASSERT_EQ(FileLoader::instance().file_size(c.name), static_cast<int>(lying_entry_size));
+        EXPECT_EQ(graphics_rom_size(c.name, c.bound), c.bound);
+        EXPECT_LE(c.bound, std::size_t{16} << 20);
+        try {
+            core.load(&display, true, false, 256, 0, 1, rr1_graphics_rom_set, 0, true, false);
+            ADD_FAILURE() << "no error";
+        } catch (const EmulationError& error) {
+            EXPECT_EQ(error.what(), std::string(c.name) + " : unzip error.");
+        }
+        EXPECT_FALSE(core.loaded);
     }
 }
 

@@ -7,31 +7,15 @@
 #include <vector>
 
 #include "bus/emulation_error.h"
-#include "platform/message_box.h"
 #include "rom/file_loader.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/romset/synthetic_rom_set.h"
 #include "tests/support/romset/temporary_folder.h"
 #include "video/graphics_rom_file.h"
 
 namespace {
 
-using Box = std::pair<std::string, std::string>;
-
-// Keeps the boxes shown while it lives, instead of showing them.
-class MessageBoxRecorder {
-public:
-    MessageBoxRecorder()
-        : previous(set_message_box_handler(
-              [this](std::string_view text, std::string_view caption) { boxes.emplace_back(text, caption); })) {}
-    ~MessageBoxRecorder() { set_message_box_handler(std::move(previous)); }
-    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
-    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
-
-    std::vector<Box> boxes;
-
-private:
-    MessageBoxHandler previous;
-};
+using Box = MessageBoxRecorder::Box;
 
 constexpr uint32_t low_map_page = 0x20000;
 constexpr uint32_t high_map_page = 0x8000;
@@ -144,9 +128,14 @@ TEST_P(GraphicsLoadingTest, LowMapCodesAndHighMapAttributes) {
 TEST_P(GraphicsLoadingTest, In2048ModeTheHighMapGivesBit14) {
     add_low_map(1, [](uint32_t i) { return static_cast<uint16_t>(i == 0 ? 0xC123 : i == 1 ? 0x8001 : 0xFFFF); });
     SyntheticFile& high = add_high_map(high_map_page);
-    high.contents = {0x1F, 0x00, 0xE0};
+    high.contents = {0x1F, 0x00, 0xE0, 0x10, 0x01};
     select();
     ASSERT_TRUE(load_maps(true));
+    // Each cell takes bit 14 from its own nibble's low bit: bit 4 for the even cell, bit 0 for the odd.
+    EXPECT_EQ(cell(6).code, 0x7FFF);
+    EXPECT_EQ(cell(7).code, 0x3FFF);
+    EXPECT_EQ(cell(8).code, 0x3FFF);
+    EXPECT_EQ(cell(9).code, 0x7FFF);
     EXPECT_EQ(cell(0).code, 0x4123);
     EXPECT_EQ(cell(0).attributes, 1);
     EXPECT_EQ(cell(1).code, 0x4001);
@@ -225,6 +214,23 @@ TEST_P(GraphicsLoadingTest, AMissingPaletteFileIsNoError) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, GraphicsLoadingTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Zip" : "Folder"; });
+
+using GraphicsFolderTest = GraphicsLoadingTest;
+
+// A file far larger than any set's, most of it a hole in the file system: only what the tile codes
+// reach is read, so the loader's buffer is that size and the CRC over it no longer matches.
+TEST_P(GraphicsFolderTest, OfAFileLargerThanTheTileCodesReachOnlyTheirTilesAreRead) {
+    add("cg0.bin", 0xA0A0A0A0, 256 + 4).contents.assign(256, 0x42);
+    select();
+    std::filesystem::resize_file(set.folder_path(folder.path()) / "cg0.bin", lying_entry_size);
+    ASSERT_EQ(graphics_rom_size("cg0.bin", TextureStore::max_cg_rom_bytes), TextureStore::max_cg_rom_bytes);
+    EXPECT_TRUE(store.load_cg_rom("cg0.bin", 0xA0A0A0A0));
+    EXPECT_EQ(store.cg_tiles.size(), TextureStore::max_cg_rom_bytes);
+    EXPECT_EQ(store.cg_tiles[0], 0x42);
+    EXPECT_EQ(recorder.boxes, (std::vector<Box>{{"cg0.bin : crc error.", "warning"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, GraphicsFolderTest, testing::Values(false));
 
 using GraphicsArchiveTest = GraphicsLoadingTest;
 

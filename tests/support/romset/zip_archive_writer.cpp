@@ -48,12 +48,14 @@ void ZipArchiveWriter::add(const std::string& name, std::span<const uint8_t> byt
         case ZipEntryFault::corrupt_stream: stream.front() = reserved_block_header; break;
         case ZipEntryFault::truncated_stream: stream.resize(stream.size() / 2); break;
         case ZipEntryFault::short_stream: break;
+        case ZipEntryFault::lying_size: break;
     }
+    const uLong declared_size = fault == ZipEntryFault::lying_size ? lying_entry_size : bytes.size();
     const zip_fileinfo info{};
     if (zipOpenNewFileInZip2(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED, 1) !=
             ZIP_OK ||
         zipWriteInFileInZip(zip, stream.data(), static_cast<unsigned>(stream.size())) != ZIP_OK ||
-        zipCloseFileInZipRaw(zip, static_cast<uLong>(bytes.size()), crc) != ZIP_OK) {
+        zipCloseFileInZipRaw(zip, declared_size, crc) != ZIP_OK) {
         throw std::runtime_error("cannot write zip entry " + name);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Damage a synthetic zip entry can be written with; the central directory stays readable.
 enum class ZipEntryFault {
     none,
@@ -11,4 +13,9 @@ enum class ZipEntryFault {
     truncated_stream,
     // A complete stream of only the first half of the data, under the full declared size.
     short_stream,
+    // A complete stream of the data under a declared size of `lying_entry_size`.
+    lying_size,
 };
+
+// About 2 GB, yet within the int that a size query reports.
+inline constexpr uint32_t lying_entry_size = 0x7D000000;

@@ -40,6 +40,16 @@ SongWriter& SongWriter::note(uint8_t mask, std::initializer_list<uint8_t> notes)
     return raw(notes);
 }
 
+SongWriter& SongWriter::fixed_note(uint8_t mask, std::initializer_list<uint8_t> volumes) {
+    raw({0x22, mask});
+    return raw(volumes);
+}
+
+SongWriter& SongWriter::pan(uint8_t mask, std::initializer_list<uint8_t> pans) {
+    raw({0x08, mask, 0x03});
+    return raw(pans);
+}
+
 SongWriter& SongWriter::rest(uint8_t mask) {
     raw({0x24, mask});
     for (uint8_t bits = mask; bits != 0; bits &= bits - 1) raw({0x00});

@@ -31,6 +31,10 @@ public:
     SongWriter& sample(uint8_t mask, std::initializer_list<uint8_t> samples);
     SongWriter& durations(std::initializer_list<uint8_t> ticks);
     SongWriter& note(uint8_t mask, std::initializer_list<uint8_t> notes);
+    // Command 34: the fixed note, at a volume per channel.
+    SongWriter& fixed_note(uint8_t mask, std::initializer_list<uint8_t> volumes);
+    // Command 8 with its pan sub-byte: a pan per channel.
+    SongWriter& pan(uint8_t mask, std::initializer_list<uint8_t> pans);
     SongWriter& rest(uint8_t mask);
     // A wait of `multiple` (1..128) times the current duration.
     SongWriter& wait(int multiple = 1);

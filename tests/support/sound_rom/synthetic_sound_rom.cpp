@@ -94,7 +94,11 @@ int SyntheticSoundRom::add_sample(const SyntheticSample& sample) {
 }
 
 int SyntheticSoundRom::add_envelope(std::initializer_list<uint8_t> data) {
-    envelopes.emplace_back(data);
+    return add_envelope(std::span<const uint8_t>(data.begin(), data.size()));
+}
+
+int SyntheticSoundRom::add_envelope(std::span<const uint8_t> data) {
+    envelopes.emplace_back(data.begin(), data.end());
     return static_cast<int>(envelopes.size());
 }
 
@@ -153,4 +157,14 @@ std::vector<uint8_t> SyntheticSoundRom::data_rom() const {
                                            modulation_table};
     for (size_t k = 0; k < words.size(); ++k) image.put16(header + 2 * static_cast<uint32_t>(k), words[k]);
     return image.bytes;
+}
+
+SyntheticSoundRom endless_song_rom() {
+    SyntheticSoundRom rom;
+    SongWriter song = rom.new_song();
+    song.tempo(64).voice(0xE0, {0, 1, 2}).sample(0xE0, {0, 0, 0}).durations({12}).parameter(0xE0, 9, {6, 6, 6});
+    const uint32_t top = song.here();
+    song.note(0xE0, {72, 127, 127}).note(0xE0, {127, 76, 127}).note(0xE0, {127, 127, 79}).jump(top);
+    rom.add_song(song);
+    return rom;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "tests/support/sound_rom/song_writer.h"
@@ -52,6 +53,7 @@ public:
     int add_sample(const SyntheticSample& sample);
     // The tables indexed from 1: each gives the index of the data added.
     int add_envelope(std::initializer_list<uint8_t> data);
+    int add_envelope(std::span<const uint8_t> data);
     int add_lfo(std::initializer_list<uint8_t> data);
     int add_pan(std::initializer_list<uint8_t> data);
     int add_modulation(const std::array<uint8_t, 8>& entry);
@@ -70,3 +72,7 @@ private:
     std::vector<std::array<uint8_t, 8>> modulations;
     std::vector<uint8_t> wave;
 };
+
+// A ROM whose song 0 plays note 72 on three voices in turn without end, so that its sound
+// changes all along.
+SyntheticSoundRom endless_song_rom();

@@ -8,8 +8,9 @@
 #include <stdexcept>
 
 #include "tests/fixtures/test_drive/game_layout.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
+#include "tests/support/graphics_rom/synthetic_graphics_roms.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
-#include "tests/video/point_rom_image.h"
 
 namespace {
 
@@ -70,43 +71,29 @@ std::vector<std::vector<uint32_t>> strip_quads() {
     return quads;
 }
 
-// The three byte files of point-ROM bank 0, low byte first.
-void put_point_rom(SyntheticRomSet& set, const GraphicsRomSet& graphics) {
+// The models in point-ROM bank 0, the tiles in the first CG ROM, the cells on map page 0.
+void put_graphics(SyntheticRomSet& set, const TestDriveBoard& board) {
+    constexpr uint32_t bank_words = 0x1000;
+    SyntheticGraphicsRoms graphics(bank_words, 1);
     PointRomImage image(MODEL_TABLE_SIZE);
     image.set_model(CUBE_MODEL, {image.add_mesh(cube_quads())});
     image.set_model(STRIP_MODEL, {image.add_mesh(strip_quads())});
-    for (int lane = 0; lane < 3; ++lane) {
-        std::vector<uint8_t>& bytes = set.file(graphics.point_roms[lane].name).contents;
-        for (const uint32_t word : image.words) bytes.push_back(static_cast<uint8_t>(word >> (8 * lane)));
+    graphics.point_rom = image.words;
+    // Tile k is solid in colour k: tile 0 blank, then FIRST_TILE and SECOND_TILE.
+    for (const uint8_t colour : {uint8_t{0}, uint8_t{FIRST_TILE}, uint8_t{SECOND_TILE}}) {
+        graphics.add_tile([colour](int, int) { return colour; });
     }
-}
-
-// Tile 0 is blank; tiles 1 and 2 are solid in colours 1 and 2.
-void put_tiles(SyntheticRomSet& set, const GraphicsRomSet& graphics) {
-    constexpr std::size_t tile_bytes = 256;
-    std::vector<uint8_t>& bytes = set.file(graphics.cg_roms[0].name).contents;
-    bytes.assign(tile_bytes, 0);
-    for (const uint8_t tile : {FIRST_TILE, SECOND_TILE}) bytes.insert(bytes.end(), tile_bytes, tile);
-}
-
-// Page 0's cells: the checker from the corner, the stripes from column 8. Tile codes are 16-bit
-// little-endian, 256 cells a row.
-void put_cell_map(SyntheticRomSet& set, const GraphicsRomSet& graphics) {
-    constexpr int cells_per_row = 256;
-    std::vector<uint8_t>& bytes = set.file(graphics.cg_map_low.name).contents;
-    const auto put = [&bytes](int row, int column, uint8_t tile) {
-        const auto at = static_cast<std::size_t>(2 * (row * cells_per_row + column));
-        if (bytes.size() < at + 2) bytes.resize(at + 2, 0);
-        bytes[at] = tile;
-    };
     for (int row = 0; row < CHECKER_CELLS; ++row) {
         for (int column = 0; column < CHECKER_CELLS; ++column) {
-            put(row, column, (row + column) % 2 ? SECOND_TILE : FIRST_TILE);
+            graphics.cell(0, row, column).code = (row + column) % 2 ? SECOND_TILE : FIRST_TILE;
         }
     }
     for (int row = 0; row < STRIPE_ROWS; ++row) {
-        for (int k = 0; k < 2 * STRIP_QUADS; ++k) put(row, STRIPE_FIRST_COLUMN + k, k % 2 ? SECOND_TILE : FIRST_TILE);
+        for (int k = 0; k < 2 * STRIP_QUADS; ++k) {
+            graphics.cell(0, row, STRIPE_FIRST_COLUMN + k).code = k % 2 ? SECOND_TILE : FIRST_TILE;
+        }
     }
+    graphics.put_into(set, *board.roms->graphics, board.mode2048);
 }
 
 // The coin jingle: one note of the sine sample on voice 0, then the song ends.
@@ -159,10 +146,7 @@ std::vector<TestDriveSymbol> test_drive_symbols(const TestDriveBoard& board) {
 SyntheticRomSet test_drive_rom_set(const TestDriveBoard& board) {
     SyntheticRomSet set = SyntheticRomSet::for_board(*board.roms);
     set.set_program_image(test_drive_program(board));
-    const GraphicsRomSet& graphics = *board.roms->graphics;
-    put_point_rom(set, graphics);
-    put_tiles(set, graphics);
-    put_cell_map(set, graphics);
+    put_graphics(set, board);
     put_sound(set, *board.roms->sound);
     return set;
 }

@@ -13,12 +13,14 @@ struct TestDriveBoard {
     const BoardRomSet* roms;
     int system_index;
     const char* eeprom_file;
+    // Texture pages of 2048 texels a side, whose CG maps carry bit 14 of the tile codes apart.
+    bool mode2048;
 };
 
 inline constexpr TestDriveBoard test_drive_boards[] = {
-    {"rr1", &rr1_rom_set, 0, "eeprom/rr1.bin"},
-    {"rrs1a", &rrs1a_rom_set, 1, "eeprom/rrs1.bin"},
-    {"rv1a", &rv1a_rom_set, 3, "eeprom/rv1.bin"},
+    {"rr1", &rr1_rom_set, 0, "eeprom/rr1.bin", true},
+    {"rrs1a", &rrs1a_rom_set, 1, "eeprom/rrs1.bin", true},
+    {"rv1a", &rv1a_rom_set, 3, "eeprom/rv1.bin", false},
 };
 
 // The game's image as the build made it for the board.
