@@ -27,11 +27,11 @@ int ProgramPlayer::run(const std::function<void(ProgramPlayer&)>& player) {
     std::atomic<bool> player_done{false};
     std::thread thread([&] {
         player(*this);
-        // Whatever the player left open ends now.
-        if (running) {
-            on_program([] {
-                if (MainWindow* window = main_window()) window->on_exit();
-            });
+        // Whatever the player left open ends now: the main window, and a box the program may
+        // show on its way out.
+        while (running) {
+            on_program([] { QApplication::closeAllWindows(); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         player_done = true;
     });

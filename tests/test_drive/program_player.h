@@ -24,7 +24,7 @@ public:
     explicit ProgramPlayer(XSession& session) : x(session) {}
 
     // The program's result once it ended and `player` returned. A player that returns (or fails)
-    // while the window is still open has it closed.
+    // while the program still runs has its windows closed.
     int run(const std::function<void(ProgramPlayer&)>& player);
 
     // `action` on the program's thread while the program runs; its result.

@@ -173,14 +173,14 @@ protected:
     const TestDriveBoard& board() const { return *GetParam(); }
     std::filesystem::path audio_file() const { return folder.path() / "audio.raw"; }
 
-    // The picture once it shows the game's frame `frame` or a later one.
+    // The picture once it shows the game's frame `frame` or a later one, or the last one seen
+    // when that never came.
     static Screenshot frame_from(ProgramPlayer& player, long frame) {
         Screenshot shot;
-        const bool shown = ProgramPlayer::wait_until([&] {
+        ProgramPlayer::wait_until([&] {
             shot = player.picture();
             return shown_frame(shot) >= frame;
         });
-        EXPECT_TRUE(shown) << "the game's frame " << frame << " never showed";
         return shot;
     }
 
@@ -196,6 +196,7 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
         ASSERT_TRUE(player.choose_game(board().system_index));
 
         const Screenshot start = frame_from(player, 1);
+        ASSERT_GE(shown_frame(start), 1) << "the game never showed a frame";
         EXPECT_EQ(read_text(start, TITLE_ROW, TITLE_COLUMN, sizeof TITLE_TEXT - 1), TITLE_TEXT);
         EXPECT_EQ(shown_score(start), 0);
         EXPECT_EQ(shown_high_score(start), 0);
@@ -203,6 +204,7 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
 
         // Both turn as the frames go by.
         const Screenshot later = frame_from(player, shown_frame(start) + 8);
+        ASSERT_GE(shown_frame(later), shown_frame(start) + 8) << "the game stopped";
         EXPECT_GT(changed_pixels(start, later, cube_view), 500);
         EXPECT_GT(changed_pixels(start, later, strip_view), 500);
 
@@ -224,7 +226,9 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
         const Screenshot driving = frame_from(player, shown_frame(steered) + 30);
         player.x.release_key(XK_1);
         player.x.release_key(XK_c);
+        ASSERT_GE(shown_frame(driving), shown_frame(steered) + 30) << "the game stopped";
         const Screenshot parked = frame_from(player, shown_frame(driving) + 150);
+        ASSERT_GE(shown_frame(parked), shown_frame(driving) + 150) << "the game stopped";
         final_high_score = shown_score(parked);
         EXPECT_GT(final_high_score, 0);
         EXPECT_EQ(shown_high_score(parked), final_high_score);
@@ -239,6 +243,7 @@ TEST_P(TestDriveGame, PlaysThroughTheProgramAndKeepsItsHighScoreInTheEeprom) {
     const int second_result = program.run([&](ProgramPlayer& player) {
         ASSERT_TRUE(player.choose_game(board().system_index));
         const Screenshot start = frame_from(player, 1);
+        ASSERT_GE(shown_frame(start), 1) << "the game never showed a frame";
         EXPECT_EQ(shown_high_score(start), final_high_score);
         EXPECT_EQ(shown_score(start), 0);
         EXPECT_TRUE(player.exit_program());
