@@ -21,9 +21,15 @@ struct PixelCount {
     double centre_y = 0;
 };
 
+// A rectangle that lies in the screenshot (an empty one holds none).
+inline bool holds(const Screenshot& shot, const PixelBox& rect) {
+    return rect.left >= 0 && rect.top >= 0 && rect.right <= shot.width && rect.bottom <= shot.height;
+}
+
 template <class Test>
 PixelCount count_pixels(const Screenshot& shot, const PixelBox& rect, Test test) {
     PixelCount result;
+    if (!holds(shot, rect)) return result;
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {
             if (!test(shot.at(x, y))) continue;

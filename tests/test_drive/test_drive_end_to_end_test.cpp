@@ -78,6 +78,7 @@ PixelCount strip_pixels(const Screenshot& shot) {
 
 int changed_pixels(const Screenshot& before, const Screenshot& after, const PixelBox& view) {
     int changed = 0;
+    if (!holds(before, view) || !holds(after, view)) return changed;
     for (int y = view.top; y < view.bottom; ++y) {
         for (int x = view.left; x < view.right; ++x) changed += before.at(x, y) != after.at(x, y);
     }

@@ -4,6 +4,21 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+namespace {
+
+// Xlib's own handler ends the process at any error. A window that goes (or is not mapped yet)
+// while the player reads it is no reason to, so errors on the player's connection are let pass
+// (the read gives nothing); those of other connections go where they went before.
+Display* player_display = nullptr;
+XErrorHandler previous_handler = nullptr;
+
+int on_error(Display* display, XErrorEvent* error) {
+    if (display == player_display) return 0;
+    return previous_handler != nullptr ? previous_handler(display, error) : 0;
+}
+
+}  // namespace
+
 XSession::XSession() {
     display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
@@ -14,11 +29,17 @@ XSession::XSession() {
     if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
         XCloseDisplay(display);
         display = nullptr;
+        return;
     }
+    player_display = display;
+    previous_handler = XSetErrorHandler(on_error);
 }
 
 XSession::~XSession() {
-    if (display != nullptr) XCloseDisplay(display);
+    if (display == nullptr) return;
+    XSetErrorHandler(previous_handler);
+    player_display = nullptr;
+    XCloseDisplay(display);
 }
 
 void XSession::click(int x, int y) {
