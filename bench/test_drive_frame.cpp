@@ -4,8 +4,9 @@
 #include <QOpenGLFunctions>
 #include <QWindow>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -13,7 +14,6 @@
 
 #include "emulator/emulator_window.h"
 #include "emulator/system_emulator.h"
-#include "input/control_map.h"
 #include "input/input_system.h"
 #include "platform/gfx/gl_graphics_system.h"
 #include "platform/gfx/graphics_context.h"
@@ -83,15 +83,24 @@ ParameterFile bench_settings() {
     return settings;
 }
 
+// Rave Racer (Japan-A), whose 16 texture pages of 4096 texels are the most to keep.
+const TestDriveBoard& bench_board = test_drive_boards[2];
+
+// The folder, once it holds the board's set with the game.
+const std::filesystem::path& holding_the_set(const TemporaryFolder& folder) {
+    test_drive_rom_set(bench_board).write_folder(folder.path());
+    return folder.path();
+}
+
 // A run of the game in a working folder of its own, its sound going to a stream that the
 // benchmark plays itself, a frame period's worth per pass.
 class TestDriveRun {
 public:
     TestDriveRun(GraphicsSystem& graphics, QWindow* picture)
-        : working_directory((test_drive_rom_set(test_drive_boards[2]).write_folder(folder.path()), folder.path())),
+        : working_directory(holding_the_set(folder)),
           settings(bench_settings()),
           window(graphics, picture),
-          emulator(window, settings, test_drive_boards[2].system_index) {
+          emulator(window, settings, bench_board.system_index) {
         auto output = std::make_unique<DirectSoundOutput>([this](int channels, int rate, uint32_t bytes) {
             auto made = std::make_unique<AudioStream>(channels, rate, bytes);
             stream = made.get();
