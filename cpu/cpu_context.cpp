@@ -82,6 +82,7 @@ void CpuContext::update_hook_filters() {
             hooked_blocks[slot / 64] |= uint64_t{1} << (slot % 64);
         }
     }
+    pages_near_hooks = hooked_pages | std::rotr(hooked_pages, 1);
 }
 
 void CpuContext::activate_and_reset() {

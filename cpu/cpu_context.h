@@ -33,11 +33,12 @@ public:
         return walk_hooks(address, size, access, value);
     }
 
-    // False when no record can match an access: a map of 16-byte blocks settles almost every access
-    // with one bit. Accesses are a few bytes, so the map marks the block before each record's range
-    // too and needs only the block of the access's first byte.
+    // False when no record can match an access: a page that no record comes near settles it with one
+    // bit, and in the pages of the records a map of 16-byte blocks does. Accesses are a few bytes, so
+    // the page mask marks the page before each record's pages and the map the block before each
+    // record's range; both need only the access's first byte.
     [[gnu::always_inline]] bool may_hook(uint32_t address, uint32_t size) const {
-        return size > block_bytes || block_hooked(address);
+        return size > block_bytes || (near_hooked_page(address) && block_hooked(address));
     }
 
     // The general data accesses, for any device: through the bus, then the hook check.
@@ -93,6 +94,7 @@ private:
     uint32_t bus_long(uint32_t address) const;
 
     static uint64_t page_bit(uint32_t address) { return uint64_t{1} << (address >> MemoryBus::page_shift); }
+    bool near_hooked_page(uint32_t address) const { return (pages_near_hooks >> (address >> MemoryBus::page_shift)) & 1; }
 
     // The block map folds the address space onto 4096 blocks of 16 bytes. A record marks the blocks
     // of its range and the one before: an access of up to 16 bytes that overlaps the record starts
@@ -113,6 +115,7 @@ private:
     void update_hook_filters();
 
     std::vector<HookRecord> hook_records;
-    uint64_t hooked_pages = 0;  // bit p: some record lies (partly) in 64 MB page p
+    uint64_t hooked_pages = 0;      // bit p: some record lies (partly) in 64 MB page p
+    uint64_t pages_near_hooks = 0;  // bit p: page p or the next (page 0 after page 63) is hooked
     std::array<uint64_t, block_count / 64> hooked_blocks{};
 };
