@@ -49,13 +49,13 @@ uint32_t debug_read_long(uint32_t address);
 inline uint32_t stack_index(uint32_t supervisor, uint32_t master) { return supervisor | ((supervisor >> 1) & master); }
 
 // Instruction-stream reads: the fetch image where it holds the words, else the bus; never hook-checked.
-inline uint32_t fetch_word() {
+[[gnu::always_inline]] inline uint32_t fetch_word() {
     const uint32_t address = cpu_state.pc & cpu_state.address_bus_mask;
     cpu_state.pc += 2;
     return active_cpu_context->fetch_word(address);
 }
 
-inline uint32_t fetch_long() {
+[[gnu::always_inline]] inline uint32_t fetch_long() {
     const uint32_t address = cpu_state.pc & cpu_state.address_bus_mask;
     cpu_state.pc += 4;
     return active_cpu_context->fetch_long(address);
@@ -63,7 +63,7 @@ inline uint32_t fetch_long() {
 
 // Brief and full extension-word addressing from `base`; may read a pointer and charge cycles.
 // The brief format, by far the most common, is worked out inline.
-inline uint32_t index_address(uint32_t base) {
+[[gnu::always_inline]] inline uint32_t index_address(uint32_t base) {
     const CpuState& s = cpu_state;
     const uint32_t ext = fetch_word();
     // A 16-bit extension word: ext >> 12 is a register number 0-15 of the D0-D7, A0-A7 array.
@@ -80,7 +80,7 @@ inline uint32_t index_address(uint32_t base) {
 // Plain memory where no hook can be hit is read and written in place; the rest takes the general
 // path, out of line.
 template <int Size>
-inline uint32_t read(uint32_t address) {
+[[gnu::always_inline]] inline uint32_t read(uint32_t address) {
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
     const uint8_t* bytes = context.bus->plain_bytes(masked, Size);
@@ -90,7 +90,7 @@ inline uint32_t read(uint32_t address) {
 }
 
 template <int Size>
-inline void write(uint32_t address, uint32_t value) {
+[[gnu::always_inline]] inline void write(uint32_t address, uint32_t value) {
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
     uint8_t* bytes = context.bus->plain_bytes_for_write(masked, Size);
@@ -111,14 +111,14 @@ inline void write_long(uint32_t address, uint32_t value) { write<4>(address, val
 // Program-relative operand read: what big-endian memory holds at the address, from the fetch image
 // (unmasked) when the whole operand lies in it, else from the bus like an instruction fetch.
 template <int Size>
-inline uint32_t read_program(uint32_t address) {
+[[gnu::always_inline]] inline uint32_t read_program(uint32_t address) {
     const CpuContext& context = *active_cpu_context;
     if (context.range_in_image(address, Size)) return context.image_value<Size>(address);
     return context.bus->read(address & cpu_state.address_bus_mask, Size);
 }
 
 // Every non-sequential change of `pc`: the register keeps all bits, the check sees the masked target.
-inline void jump(uint32_t target) {
+[[gnu::always_inline]] inline void jump(uint32_t target) {
     cpu_state.pc = target;
     active_cpu_context->check_hooks(target & cpu_state.address_bus_mask, 2, ACCESS_EXECUTE, 0);
 }

@@ -53,10 +53,10 @@ class Operand {
 public:
     static constexpr uint32_t mask = OperandSize<Size>::mask;
 
-    Operand() : location(resolve()) {}
+    [[gnu::always_inline]] Operand() : location(resolve()) {}
 
     // Register operands give their low `Size` bytes; memory operands the value as the bus returns it.
-    uint32_t read() const {
+    [[gnu::always_inline]] uint32_t read() const {
         if constexpr (Mode == EaMode::Dn || Mode == EaMode::An) return cpu_state.registers[location] & mask;
         else if constexpr (Mode == EaMode::Immediate) return location;
         else if constexpr (ea_is_program_relative(Mode)) return CpuCore::read_program<Size>(location);
@@ -64,7 +64,7 @@ public:
     }
 
     // A data register keeps its upper bits; an address register takes all 32; memory the low `Size` bytes.
-    void write(uint32_t value) const {
+    [[gnu::always_inline]] void write(uint32_t value) const {
         static_assert(Mode != EaMode::Immediate && !ea_is_program_relative(Mode), "not a writable operand");
         if constexpr (Mode == EaMode::Dn) store_low<Size>(cpu_state.registers[location], value);
         else if constexpr (Mode == EaMode::An) cpu_state.registers[location] = value;
@@ -80,7 +80,7 @@ public:
 private:
     static uint32_t register_number() { return (cpu_state.opcode_word >> RegisterShift) & 7; }
 
-    static uint32_t resolve() {
+    [[gnu::always_inline]] static uint32_t resolve() {
         CpuState& s = cpu_state;
         if constexpr (Mode == EaMode::Dn) return register_number();
         else if constexpr (Mode == EaMode::An) return 8 + register_number();
