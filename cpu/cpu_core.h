@@ -48,6 +48,9 @@ uint32_t debug_read_long(uint32_t address);
 // Index of the stack bank slot of a mode: 0 user, 4 interrupt, 6 master.
 inline uint32_t stack_index(uint32_t supervisor, uint32_t master) { return supervisor | ((supervisor >> 1) & master); }
 
+// The operations below are forced into every handler that uses them: a call and its return cost
+// more than the fast paths they would wrap. Only their rare paths are calls.
+
 // Instruction-stream reads: the fetch image where it holds the words, else the bus; never hook-checked.
 [[gnu::always_inline]] inline uint32_t fetch_word() {
     const uint32_t address = cpu_state.pc & cpu_state.address_bus_mask;
