@@ -38,12 +38,14 @@ public:
     // Forced inline: each CPU access folds them into a few tests.
     [[gnu::always_inline]] const uint8_t* plain_bytes(uint32_t address, int size) const {
         const MemoryDevice* device = plain_first_device(address);
-        if (!device || !device->in_buffer(address - device->base, size)) return nullptr;
+        if (!device || !device->in_buffer(address - device->base, size)) [[unlikely]]
+            return nullptr;
         return &device->data[address - device->base];
     }
     [[gnu::always_inline]] uint8_t* plain_bytes_for_write(uint32_t address, int size) {
         MemoryDevice* device = plain_first_device(address);
-        if (!device || !device->writable || !device->in_buffer(address - device->base, size)) return nullptr;
+        if (!device || !device->writable || !device->in_buffer(address - device->base, size)) [[unlikely]]
+            return nullptr;
         device->clean = 0;
         return &device->data[address - device->base];
     }

@@ -41,9 +41,10 @@ public:
         return size > block_bytes || (near_hooked_page(address) && block_hooked(address));
     }
 
-    // The general data accesses, for any device: through the bus, then the hook check.
-    uint32_t read_data(uint32_t address, uint32_t size);
-    void write_data(uint32_t address, uint32_t value, uint32_t size);
+    // The general data accesses, for any device: through the bus, then the hook check. Marked cold
+    // so that the handlers' plain paths run straight through and these calls stand aside.
+    [[gnu::cold]] uint32_t read_data(uint32_t address, uint32_t size);
+    [[gnu::cold]] void write_data(uint32_t address, uint32_t value, uint32_t size);
 
     void clear_breakpoints();
 

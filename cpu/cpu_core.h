@@ -87,9 +87,9 @@ template <int Size>
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
     const uint8_t* bytes = context.bus->plain_bytes(masked, Size);
-    if (bytes && !context.may_hook(masked, Size)) [[likely]]
-        return load_big_endian(bytes, Size);
-    return context.read_data(masked, Size);
+    if (!bytes || context.may_hook(masked, Size)) [[unlikely]]
+        return context.read_data(masked, Size);
+    return load_big_endian(bytes, Size);
 }
 
 template <int Size>
@@ -97,11 +97,9 @@ template <int Size>
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
     uint8_t* bytes = context.bus->plain_bytes_for_write(masked, Size);
-    if (bytes && !context.may_hook(masked, Size)) [[likely]] {
-        store_big_endian(bytes, value, Size);
-        return;
-    }
-    context.write_data(masked, value, Size);
+    if (!bytes || context.may_hook(masked, Size)) [[unlikely]]
+        return context.write_data(masked, value, Size);
+    store_big_endian(bytes, value, Size);
 }
 
 inline uint32_t read_byte(uint32_t address) { return read<1>(address); }
