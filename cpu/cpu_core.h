@@ -35,8 +35,6 @@ void privilege_violation();
 void format_error();
 void line_1010_exception();
 void line_1111_exception();
-uint32_t pop_word();
-uint32_t pop_long();
 
 // The 68020 full extension format, the out-of-line part of `index_address`.
 uint32_t full_format_address(uint32_t base, uint32_t ext, uint32_t xn);
@@ -101,6 +99,16 @@ template <int Size>
         return context.write_data(masked, value, Size);
     store_big_endian(bytes, value, Size);
 }
+
+// A data read at `a[7]`, which then rises past it: the returns, and RTE's frame.
+template <int Size>
+[[gnu::always_inline]] inline uint32_t pop() {
+    const uint32_t value = read<Size>(cpu_state.a(7));
+    cpu_state.a(7) += Size;
+    return value;
+}
+[[gnu::always_inline]] inline uint32_t pop_word() { return pop<2>(); }
+[[gnu::always_inline]] inline uint32_t pop_long() { return pop<4>(); }
 
 inline uint32_t read_byte(uint32_t address) { return read<1>(address); }
 inline uint32_t read_word(uint32_t address) { return read<2>(address); }
