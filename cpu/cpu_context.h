@@ -57,9 +57,8 @@ public:
     }
     uint32_t fetch_long(uint32_t address) const {
         const uint32_t index = image_index(address);
-        // Compared without `index + 1`, which wraps to 0 for the odd address 0xFFFFFFFF.
-        if (image_words() >= 2 && index <= image_words() - 2)
-            return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
+        // Summed in 64 bits: for the odd address 0xFFFFFFFF, `index + 1` would wrap to 0.
+        if (uint64_t{index} + 2 <= image_words()) return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
         return bus_long(address);
     }
     // An operand of 1, 2 or 4 bytes at any address whose bytes all lie in the image (the caller checks
@@ -90,7 +89,7 @@ public:
 private:
     // An even address's word index; an odd address lands at 2^31 or above, past any image.
     static uint32_t image_index(uint32_t address) { return std::rotr(address, 1); }
-    uint32_t image_words() const { return fetch_image_size / 2; }
+    uint32_t image_words() const { return fetch_image_words; }
     uint32_t bus_word(uint32_t address) const;
     uint32_t bus_long(uint32_t address) const;
 
@@ -115,6 +114,7 @@ private:
     void record_hit(HookRecord& record, uint32_t address, uint32_t value);
     void update_hook_filters();
 
+    uint32_t fetch_image_words = 0;  // whole words of the image, which the fetches compare with
     std::vector<HookRecord> hook_records;
     uint64_t hooked_pages = 0;      // bit p: some record lies (partly) in 64 MB page p
     uint64_t pages_near_hooks = 0;  // bit p: page p or the next (page 0 after page 63) is hooked
