@@ -38,11 +38,16 @@ constexpr uint32_t sign_extend(uint32_t value) {
     else return value;
 }
 
-// Replaces the low `Size` bytes of a data register, keeping the rest.
+// Replaces the low `Size` bytes of a data register, keeping the rest. The register is stored whole:
+// left alone, the compiler stores only the low bytes, and a later 32-bit load of the register
+// cannot be forwarded from such a narrower store, so it waits until the store has retired. The
+// empty asm hides what the merged value is made of, which leaves a full-width store.
 template <int Size>
 inline void store_low(uint32_t& reg, uint32_t value) {
     constexpr uint32_t mask = OperandSize<Size>::mask;
-    reg = (reg & ~mask) | (value & mask);
+    uint32_t merged = (reg & ~mask) | (value & mask);
+    __asm__("" : "+r"(merged));
+    reg = merged;
 }
 
 // One instruction operand: constructing it computes the effective address (extension words
