@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* program = "benchmark_loop";
-
 // A bus laid out like a board's: the program ROM, RAM, the eight devices of the 0x90000000 page,
 // and the seven hook records of a board (five interrupt hooks and the slice end in the program
 // ROM's page, the frame-done write hook on the polygon device), none of which the loop touches.
@@ -69,19 +67,19 @@ private:
     }
 };
 
-// The loop's average cost per instruction, found by stepping it one instruction per slice.
-double cycles_per_instruction() {
-    BoardLikeMachine machine(CpuTestMachine::fixture(program));
+// A program's average cost per instruction, found by stepping it one instruction per slice.
+double cycles_per_instruction(const char* name) {
+    BoardLikeMachine machine(CpuTestMachine::fixture(name));
     constexpr int steps = 200000;
     int64_t cycles = 0;
     for (int i = 0; i < steps; ++i) cycles += CpuCore::execute(1);
     return static_cast<double>(cycles) / steps;
 }
 
-// Runs the loop in the slices of a board's frame (1/60 s of a 25 MHz CPU).
-void BM_interpreter_loop(benchmark::State& state) {
-    const double per_instruction = cycles_per_instruction();
-    BoardLikeMachine machine(CpuTestMachine::fixture(program));
+// Runs a program in the slices of a board's frame (1/60 s of a 25 MHz CPU).
+void run_frames(benchmark::State& state, const char* name) {
+    const double per_instruction = cycles_per_instruction(name);
+    BoardLikeMachine machine(CpuTestMachine::fixture(name));
     constexpr int frame_cycles = 25'000'000 / 60;
     int64_t cycles = 0;
     for (auto _ : state) {
@@ -95,6 +93,12 @@ void BM_interpreter_loop(benchmark::State& state) {
     state.counters["cycles_per_instruction"] = per_instruction;
 }
 
+void BM_interpreter_loop(benchmark::State& state) { run_frames(state, "benchmark_loop"); }
+
+// Byte and word results in data registers, each read whole soon after.
+void BM_narrow_register_results(benchmark::State& state) { run_frames(state, "benchmark_narrow_results"); }
+
 }  // namespace
 
 BENCHMARK(BM_interpreter_loop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_narrow_register_results)->Unit(benchmark::kMillisecond);

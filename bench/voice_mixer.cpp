@@ -26,15 +26,17 @@ const std::vector<uint8_t>& wave_rom() {
 }
 
 // 32 looped voices of 16 KB each, 128 KB apart, with pitches from 1000 to 56800 (0.1 to 5.2
-// samples per frame), both sample formats, both directions and uneven volumes.
-VoiceMixer playing_mixer() {
+// samples per frame), both sample formats, both directions and uneven volumes. Voices from
+// `playing` on are set up alike but idle, as a stopped voice keeps its place.
+VoiceMixer playing_mixer(int playing = VoiceMixer::voice_count) {
     VoiceMixer mixer;
     for (int i = 0; i < VoiceMixer::voice_count; ++i) {
         PcmVoice& voice = mixer.voices[i];
         voice.sample_base = WaveRom(wave_rom());
         const int start = i * 0x20000;
         const bool forward = i % 4 != 3;
-        voice.active = voice.loop = 1;
+        voice.active = i < playing;
+        voice.loop = 1;
         voice.compressed = i % 2;
         voice.interpolation_bits = i % 8 == 5 ? 0 : 4;
         voice.direction = forward ? 1 : -1;
@@ -53,8 +55,7 @@ void count_audio(benchmark::State& state, int frames_per_iteration) {
     state.counters["audio_seconds_per_second"] = benchmark::Counter(audio_seconds, benchmark::Counter::kIsRate);
 }
 
-void BM_mix_32_voices_48k_tick_blocks(benchmark::State& state) {
-    VoiceMixer mixer = playing_mixer();
+void mix_tick_blocks(benchmark::State& state, VoiceMixer mixer) {
     const int step = mixer_step(9216000, 1.0f / output_rate);
     std::vector<int> left(frames_per_tick);
     std::vector<int> right(frames_per_tick);
@@ -65,6 +66,11 @@ void BM_mix_32_voices_48k_tick_blocks(benchmark::State& state) {
     }
     count_audio(state, frames_per_tick);
 }
+
+void BM_mix_32_voices_48k_tick_blocks(benchmark::State& state) { mix_tick_blocks(state, playing_mixer()); }
+
+// 8 voices playing and 24 idle ones, whose places lie 128 KB apart as in a game that played them.
+void BM_mix_8_voices_24_idle_48k_tick_blocks(benchmark::State& state) { mix_tick_blocks(state, playing_mixer(8)); }
 
 // The same, one frame per call.
 void BM_mix_32_voices_48k_single_frames(benchmark::State& state) {
@@ -81,4 +87,5 @@ void BM_mix_32_voices_48k_single_frames(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_mix_32_voices_48k_tick_blocks);
+BENCHMARK(BM_mix_8_voices_24_idle_48k_tick_blocks);
 BENCHMARK(BM_mix_32_voices_48k_single_frames);

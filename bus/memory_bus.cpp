@@ -18,6 +18,7 @@ void MemoryBus::add_device(std::unique_ptr<MemoryDevice> device) {
 void MemoryBus::build_page_table() {
     for (auto& page : pages) page.fill(nullptr);
     plain_entries.fill(0);
+    plain_first_devices.fill(nullptr);
     for (int p = 0; p < page_count; ++p) {
         const uint32_t page_first = static_cast<uint32_t>(p) << page_shift;
         const uint32_t page_last = page_first + ((1u << page_shift) - 1);
@@ -34,6 +35,7 @@ void MemoryBus::build_page_table() {
             if (typeid(entry) == typeid(MemoryDevice)) plain_entries[p] |= static_cast<uint8_t>(1u << used);
             pages[p][used++] = device.get();
         }
+        if (plain_entries[p] & 1) plain_first_devices[p] = pages[p][0];
     }
 }
 

@@ -38,12 +38,14 @@ public:
     // Forced inline: each CPU access folds them into a few tests.
     [[gnu::always_inline]] const uint8_t* plain_bytes(uint32_t address, int size) const {
         const MemoryDevice* device = plain_first_device(address);
-        if (!device || !device->in_buffer(address - device->base, size)) return nullptr;
+        if (!device || !device->in_buffer(address - device->base, size)) [[unlikely]]
+            return nullptr;
         return &device->data[address - device->base];
     }
     [[gnu::always_inline]] uint8_t* plain_bytes_for_write(uint32_t address, int size) {
         MemoryDevice* device = plain_first_device(address);
-        if (!device || !device->writable || !device->in_buffer(address - device->base, size)) return nullptr;
+        if (!device || !device->writable || !device->in_buffer(address - device->base, size)) [[unlikely]]
+            return nullptr;
         device->clean = 0;
         return &device->data[address - device->base];
     }
@@ -67,12 +69,11 @@ private:
         return search_page(address);
     }
     Entry search_page(uint32_t address) const;
-    MemoryDevice* plain_first_device(uint32_t address) const {
-        const uint32_t page = address >> page_shift;
-        return (plain_entries[page] & 1) ? pages[page][0] : nullptr;
-    }
+    MemoryDevice* plain_first_device(uint32_t address) const { return plain_first_devices[address >> page_shift]; }
     [[noreturn]] static void throw_bus_error();
 
     static_assert(devices_per_page <= 8, "one byte of flags per page");
     std::array<uint8_t, page_count> plain_entries{};  // bit i of page p: `pages[p][i]` is a plain MemoryDevice
+    // `pages[p][0]` where it is a plain MemoryDevice, else null: the fast paths' one lookup.
+    std::array<MemoryDevice*, page_count> plain_first_devices{};
 };

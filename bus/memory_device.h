@@ -35,7 +35,8 @@ public:
 
     // A whole access of a valid size inside the buffer; everything else takes the careful paths.
     bool in_buffer(uint32_t offset, int size) const {
-        return valid_size(size) && data && offset < length && static_cast<uint32_t>(size) <= length - offset;
+        // Summed in 64 bits, where an offset near 2^32 cannot wrap: one compare for both ends.
+        return valid_size(size) && data && uint64_t{offset} + static_cast<uint32_t>(size) <= length;
     }
 
     std::unique_ptr<uint8_t[]> data;

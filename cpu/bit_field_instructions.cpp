@@ -25,7 +25,8 @@ struct FieldSpec {
     uint32_t& data_register() const { return cpu_state.d(extension >> 12); }
 };
 
-FieldSpec decode_field() {
+// Inline in every handler, where the field stays in registers: a call would cost more than the decoding.
+[[gnu::always_inline]] inline FieldSpec decode_field() {
     CpuState& s = cpu_state;
     const uint32_t extension = CpuCore::fetch_word();
     const uint32_t offset = (extension & 0x800) ? s.d(extension >> 6) : (extension >> 6) & 31;

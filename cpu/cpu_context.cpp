@@ -82,6 +82,7 @@ void CpuContext::update_hook_filters() {
             hooked_blocks[slot / 64] |= uint64_t{1} << (slot % 64);
         }
     }
+    pages_near_hooks = hooked_pages | std::rotr(hooked_pages, 1);
 }
 
 void CpuContext::activate_and_reset() {
@@ -92,6 +93,7 @@ void CpuContext::activate_and_reset() {
     const MemoryDevice* rom = bus ? bus->find_device("prog_rom") : nullptr;
     if (!rom || !rom->data) throw EmulationError("no program ROM on the bus");
     fetch_image_size = rom->size();
+    fetch_image_words = fetch_image_size / 2;
     fetch_image = std::make_unique<uint16_t[]>(fetch_image_size / 2 + 1);
     for (uint32_t i = 0; i + 1 < fetch_image_size; i += 2)
         fetch_image[i / 2] = static_cast<uint16_t>(rom->data[i] << 8 | rom->data[i + 1]);

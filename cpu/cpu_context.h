@@ -33,16 +33,18 @@ public:
         return walk_hooks(address, size, access, value);
     }
 
-    // False when no record can match an access: a map of 16-byte blocks settles almost every access
-    // with one bit. Accesses are a few bytes, so the map marks the block before each record's range
-    // too and needs only the block of the access's first byte.
+    // False when no record can match an access: a page that no record comes near settles it with one
+    // bit, and in the pages of the records a map of 16-byte blocks does. Accesses are a few bytes, so
+    // the page mask marks the page before each record's pages and the map the block before each
+    // record's range; both need only the access's first byte.
     [[gnu::always_inline]] bool may_hook(uint32_t address, uint32_t size) const {
-        return size > block_bytes || block_hooked(address);
+        return size > block_bytes || (near_hooked_page(address) && block_hooked(address));
     }
 
-    // The general data accesses, for any device: through the bus, then the hook check.
-    uint32_t read_data(uint32_t address, uint32_t size);
-    void write_data(uint32_t address, uint32_t value, uint32_t size);
+    // The general data accesses, for any device: through the bus, then the hook check. Marked cold
+    // so that the handlers' plain paths run straight through and these calls stand aside.
+    [[gnu::cold]] uint32_t read_data(uint32_t address, uint32_t size);
+    [[gnu::cold]] void write_data(uint32_t address, uint32_t value, uint32_t size);
 
     void clear_breakpoints();
 
@@ -55,9 +57,8 @@ public:
     }
     uint32_t fetch_long(uint32_t address) const {
         const uint32_t index = image_index(address);
-        // Compared without `index + 1`, which wraps to 0 for the odd address 0xFFFFFFFF.
-        if (image_words() >= 2 && index <= image_words() - 2)
-            return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
+        // Summed in 64 bits: for the odd address 0xFFFFFFFF, `index + 1` would wrap to 0.
+        if (uint64_t{index} + 2 <= image_words()) return uint32_t{fetch_image[index]} << 16 | fetch_image[index + 1];
         return bus_long(address);
     }
     // An operand of 1, 2 or 4 bytes at any address whose bytes all lie in the image (the caller checks
@@ -88,11 +89,12 @@ public:
 private:
     // An even address's word index; an odd address lands at 2^31 or above, past any image.
     static uint32_t image_index(uint32_t address) { return std::rotr(address, 1); }
-    uint32_t image_words() const { return fetch_image_size / 2; }
+    uint32_t image_words() const { return fetch_image_words; }
     uint32_t bus_word(uint32_t address) const;
     uint32_t bus_long(uint32_t address) const;
 
     static uint64_t page_bit(uint32_t address) { return uint64_t{1} << (address >> MemoryBus::page_shift); }
+    bool near_hooked_page(uint32_t address) const { return (pages_near_hooks >> (address >> MemoryBus::page_shift)) & 1; }
 
     // The block map folds the address space onto 4096 blocks of 16 bytes. A record marks the blocks
     // of its range and the one before: an access of up to 16 bytes that overlaps the record starts
@@ -112,7 +114,9 @@ private:
     void record_hit(HookRecord& record, uint32_t address, uint32_t value);
     void update_hook_filters();
 
+    uint32_t fetch_image_words = 0;  // whole words of the image, which the fetches compare with
     std::vector<HookRecord> hook_records;
-    uint64_t hooked_pages = 0;  // bit p: some record lies (partly) in 64 MB page p
+    uint64_t hooked_pages = 0;      // bit p: some record lies (partly) in 64 MB page p
+    uint64_t pages_near_hooks = 0;  // bit p: page p or the next (page 0 after page 63) is hooked
     std::array<uint64_t, block_count / 64> hooked_blocks{};
 };

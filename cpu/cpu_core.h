@@ -35,8 +35,6 @@ void privilege_violation();
 void format_error();
 void line_1010_exception();
 void line_1111_exception();
-uint32_t pop_word();
-uint32_t pop_long();
 
 // The 68020 full extension format, the out-of-line part of `index_address`.
 uint32_t full_format_address(uint32_t base, uint32_t ext, uint32_t xn);
@@ -48,14 +46,17 @@ uint32_t debug_read_long(uint32_t address);
 // Index of the stack bank slot of a mode: 0 user, 4 interrupt, 6 master.
 inline uint32_t stack_index(uint32_t supervisor, uint32_t master) { return supervisor | ((supervisor >> 1) & master); }
 
+// The operations below are forced into every handler that uses them: a call and its return cost
+// more than the fast paths they would wrap. Only their rare paths are calls.
+
 // Instruction-stream reads: the fetch image where it holds the words, else the bus; never hook-checked.
-inline uint32_t fetch_word() {
+[[gnu::always_inline]] inline uint32_t fetch_word() {
     const uint32_t address = cpu_state.pc & cpu_state.address_bus_mask;
     cpu_state.pc += 2;
     return active_cpu_context->fetch_word(address);
 }
 
-inline uint32_t fetch_long() {
+[[gnu::always_inline]] inline uint32_t fetch_long() {
     const uint32_t address = cpu_state.pc & cpu_state.address_bus_mask;
     cpu_state.pc += 4;
     return active_cpu_context->fetch_long(address);
@@ -63,7 +64,7 @@ inline uint32_t fetch_long() {
 
 // Brief and full extension-word addressing from `base`; may read a pointer and charge cycles.
 // The brief format, by far the most common, is worked out inline.
-inline uint32_t index_address(uint32_t base) {
+[[gnu::always_inline]] inline uint32_t index_address(uint32_t base) {
     const CpuState& s = cpu_state;
     const uint32_t ext = fetch_word();
     // A 16-bit extension word: ext >> 12 is a register number 0-15 of the D0-D7, A0-A7 array.
@@ -80,26 +81,34 @@ inline uint32_t index_address(uint32_t base) {
 // Plain memory where no hook can be hit is read and written in place; the rest takes the general
 // path, out of line.
 template <int Size>
-inline uint32_t read(uint32_t address) {
+[[gnu::always_inline]] inline uint32_t read(uint32_t address) {
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
     const uint8_t* bytes = context.bus->plain_bytes(masked, Size);
-    if (bytes && !context.may_hook(masked, Size)) [[likely]]
-        return load_big_endian(bytes, Size);
-    return context.read_data(masked, Size);
+    if (!bytes || context.may_hook(masked, Size)) [[unlikely]]
+        return context.read_data(masked, Size);
+    return load_big_endian(bytes, Size);
 }
 
 template <int Size>
-inline void write(uint32_t address, uint32_t value) {
+[[gnu::always_inline]] inline void write(uint32_t address, uint32_t value) {
     const uint32_t masked = address & cpu_state.address_bus_mask;
     CpuContext& context = *active_cpu_context;
     uint8_t* bytes = context.bus->plain_bytes_for_write(masked, Size);
-    if (bytes && !context.may_hook(masked, Size)) [[likely]] {
-        store_big_endian(bytes, value, Size);
-        return;
-    }
-    context.write_data(masked, value, Size);
+    if (!bytes || context.may_hook(masked, Size)) [[unlikely]]
+        return context.write_data(masked, value, Size);
+    store_big_endian(bytes, value, Size);
 }
+
+// A data read at `a[7]`, which then rises past it: the returns, and RTE's frame.
+template <int Size>
+[[gnu::always_inline]] inline uint32_t pop() {
+    const uint32_t value = read<Size>(cpu_state.a(7));
+    cpu_state.a(7) += Size;
+    return value;
+}
+[[gnu::always_inline]] inline uint32_t pop_word() { return pop<2>(); }
+[[gnu::always_inline]] inline uint32_t pop_long() { return pop<4>(); }
 
 inline uint32_t read_byte(uint32_t address) { return read<1>(address); }
 inline uint32_t read_word(uint32_t address) { return read<2>(address); }
@@ -111,14 +120,14 @@ inline void write_long(uint32_t address, uint32_t value) { write<4>(address, val
 // Program-relative operand read: what big-endian memory holds at the address, from the fetch image
 // (unmasked) when the whole operand lies in it, else from the bus like an instruction fetch.
 template <int Size>
-inline uint32_t read_program(uint32_t address) {
+[[gnu::always_inline]] inline uint32_t read_program(uint32_t address) {
     const CpuContext& context = *active_cpu_context;
     if (context.range_in_image(address, Size)) return context.image_value<Size>(address);
     return context.bus->read(address & cpu_state.address_bus_mask, Size);
 }
 
 // Every non-sequential change of `pc`: the register keeps all bits, the check sees the masked target.
-inline void jump(uint32_t target) {
+[[gnu::always_inline]] inline void jump(uint32_t target) {
     cpu_state.pc = target;
     active_cpu_context->check_hooks(target & cpu_state.address_bus_mask, 2, ACCESS_EXECUTE, 0);
 }

@@ -115,16 +115,4 @@ void set_sr_and_check_interrupt(uint32_t value) {
     if (cpu_state.pending_interrupt > cpu_state.interrupt_mask) take_interrupt(cpu_state.pending_interrupt >> 8);
 }
 
-uint32_t pop_word() {
-    const uint32_t value = read<2>(cpu_state.a(7));
-    cpu_state.a(7) += 2;
-    return value;
-}
-
-uint32_t pop_long() {
-    const uint32_t value = read<4>(cpu_state.a(7));
-    cpu_state.a(7) += 4;
-    return value;
-}
-
 }  // namespace CpuCore

@@ -18,7 +18,8 @@ int execute(int cycles) {
     const CpuContext& context = *active_cpu_context;
     const uint32_t address_mask = s.address_bus_mask;
     const uint8_t* const cycle_table = s.instruction_cycles;
-    do {
+    // One instruction; true while the slice has cycles left.
+    const auto step = [&] {
         const uint32_t pc = s.pc;
         s.prev_pc = pc;
         s.pc = pc + 2;
@@ -26,7 +27,12 @@ int execute(int cycles) {
         s.opcode_word = opcode;
         opcode_handlers[opcode]();
         cycles_remaining -= cycle_table[opcode];
-    } while (cycles_remaining > 0);
+        return cycles_remaining > 0;
+    };
+    // Four instructions to a pass: each taken jump costs the processor's front end time of its own,
+    // and beside the handler's call and return, the jump back to the loop's top is one more.
+    while (step() && step() && step() && step()) {
+    }
     s.prev_pc = s.pc;
     cycles_remaining -= s.interrupt_cycles;
     s.interrupt_cycles = 0;

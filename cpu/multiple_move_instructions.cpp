@@ -14,10 +14,14 @@ uint32_t movem_start_address() {
     else return Operand<Mode, 4>().address();
 }
 
-template <int Size>
-void charge_movem_registers(uint32_t list) {
+// Calls `move` with the number of each bit set in a list word, lowest first, and charges the
+// cycles of that many registers. Only the set bits are visited, and counted on the way.
+template <int Size, class Move>
+[[gnu::always_inline]] inline void move_listed_registers(uint32_t list, Move move) {
+    int32_t count = 0;
+    for (uint32_t bits = list; bits != 0; bits &= bits - 1, ++count) move(static_cast<uint32_t>(std::countr_zero(bits)));
     const int32_t shift = Size == 2 ? cpu_state.movem_word_shift : cpu_state.movem_long_shift;
-    cycles_remaining -= std::popcount(list) << shift;
+    cycles_remaining -= count << shift;
 }
 
 template <EaMode Mode, int Size>
@@ -25,8 +29,7 @@ void movem_to_memory() {
     CpuState& s = cpu_state;
     const uint32_t list = fetch_word();  // the list word comes before the mode's extension words
     uint32_t address = movem_start_address<Mode>();
-    for (uint32_t bit = 0; bit < 16; ++bit) {
-        if ((list >> bit & 1) == 0) continue;
+    move_listed_registers<Size>(list, [&](uint32_t bit) {
         if constexpr (Mode == EaMode::PreDec) {
             // Reversed list: bit 0 is A7. An is still unchanged here, so its own entry stores its old value.
             address -= Size;
@@ -35,9 +38,8 @@ void movem_to_memory() {
             CpuCore::write<Size>(address, s.registers[bit] & OperandSize<Size>::mask);
             address += Size;
         }
-    }
+    });
     if constexpr (Mode == EaMode::PreDec) s.a(s.opcode_word) = address;
-    charge_movem_registers<Size>(list);
 }
 
 template <EaMode Mode, int Size>
@@ -45,15 +47,13 @@ void movem_to_registers() {
     CpuState& s = cpu_state;
     const uint32_t list = fetch_word();
     uint32_t address = movem_start_address<Mode>();
-    for (uint32_t bit = 0; bit < 16; ++bit) {
-        if ((list >> bit & 1) == 0) continue;
+    move_listed_registers<Size>(list, [&](uint32_t bit) {
         // Even the PC-relative forms read as data, through the bus and the hook check.
         s.registers[bit] = sign_extend<Size>(CpuCore::read<Size>(address));
         address += Size;
-    }
+    });
     // The final address wins over a value the list loaded into An.
     if constexpr (Mode == EaMode::PostInc) s.a(s.opcode_word) = address;
-    charge_movem_registers<Size>(list);
 }
 
 // Alternate bytes at d16(Ay), most significant first; each byte address is masked and checked on its own.

@@ -38,11 +38,16 @@ constexpr uint32_t sign_extend(uint32_t value) {
     else return value;
 }
 
-// Replaces the low `Size` bytes of a data register, keeping the rest.
+// Replaces the low `Size` bytes of a data register, keeping the rest. The register is stored whole:
+// left alone, the compiler stores only the low bytes, and a later 32-bit load of the register
+// cannot be forwarded from such a narrower store, so it waits until the store has retired. The
+// empty asm hides what the merged value is made of, which leaves a full-width store.
 template <int Size>
 inline void store_low(uint32_t& reg, uint32_t value) {
     constexpr uint32_t mask = OperandSize<Size>::mask;
-    reg = (reg & ~mask) | (value & mask);
+    uint32_t merged = (reg & ~mask) | (value & mask);
+    __asm__("" : "+r"(merged));
+    reg = merged;
 }
 
 // One instruction operand: constructing it computes the effective address (extension words
@@ -53,10 +58,10 @@ class Operand {
 public:
     static constexpr uint32_t mask = OperandSize<Size>::mask;
 
-    Operand() : location(resolve()) {}
+    [[gnu::always_inline]] Operand() : location(resolve()) {}
 
     // Register operands give their low `Size` bytes; memory operands the value as the bus returns it.
-    uint32_t read() const {
+    [[gnu::always_inline]] uint32_t read() const {
         if constexpr (Mode == EaMode::Dn || Mode == EaMode::An) return cpu_state.registers[location] & mask;
         else if constexpr (Mode == EaMode::Immediate) return location;
         else if constexpr (ea_is_program_relative(Mode)) return CpuCore::read_program<Size>(location);
@@ -64,7 +69,7 @@ public:
     }
 
     // A data register keeps its upper bits; an address register takes all 32; memory the low `Size` bytes.
-    void write(uint32_t value) const {
+    [[gnu::always_inline]] void write(uint32_t value) const {
         static_assert(Mode != EaMode::Immediate && !ea_is_program_relative(Mode), "not a writable operand");
         if constexpr (Mode == EaMode::Dn) store_low<Size>(cpu_state.registers[location], value);
         else if constexpr (Mode == EaMode::An) cpu_state.registers[location] = value;
@@ -80,7 +85,7 @@ public:
 private:
     static uint32_t register_number() { return (cpu_state.opcode_word >> RegisterShift) & 7; }
 
-    static uint32_t resolve() {
+    [[gnu::always_inline]] static uint32_t resolve() {
         CpuState& s = cpu_state;
         if constexpr (Mode == EaMode::Dn) return register_number();
         else if constexpr (Mode == EaMode::An) return 8 + register_number();

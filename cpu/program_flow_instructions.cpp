@@ -35,7 +35,7 @@ uint32_t branch_target() {
     else return base + CpuCore::fetch_long();
 }
 
-void push_long(uint32_t value) {
+[[gnu::always_inline]] inline void push_long(uint32_t value) {
     cpu_state.a(7) -= 4;
     CpuCore::write<4>(cpu_state.a(7), value);
 }

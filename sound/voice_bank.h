@@ -72,6 +72,10 @@ private:
     Lanes<const uint8_t*> rom{};
     alignas(32) Lanes<int> rom_mask{};
     Lanes<const std::array<int16_t, 256>*> decode{};
+    // The lanes that sounded when the bank was made, which alone read the ROM as they step. A lane
+    // that stops on the way keeps reading, unheard; an idle one never starts within a block.
+    Lanes<int> reading{};
+    int reading_count = 0;
 };
 
 template <int lane_count>
@@ -84,7 +88,7 @@ VoiceBank<lane_count>::VoiceBank(std::span<PcmVoice, lane_count> voices, int ste
         current_sample[i] = v.current_sample;
         next_sample[i] = v.next_sample;
         position[i] = v.position;
-        here[i] = sample_at(i, v.position);
+        here[i] = v.active ? sample_at(i, v.position) : 0;  // an idle lane's is never used
         fraction[i] = v.fraction;
         // A pitch of 0 moves as 1.
         increment[i] = ((v.pitch == 0 ? 1 : v.pitch) * step) >> 5;
@@ -101,6 +105,8 @@ VoiceBank<lane_count>::VoiceBank(std::span<PcmVoice, lane_count> voices, int ste
         active[i] = v.active ? -1 : 0;
         loops[i] = v.loop;
         loop_address[i] = v.loop_address;
+        reading[reading_count] = i;
+        reading_count += v.active != 0;
     }
 }
 
@@ -140,10 +146,18 @@ inline void VoiceBank<lane_count>::step() {
         position[i] = moved;
         any_ended |= ended[i];
     }
-    // Every lane reads, moved or not, masked into the ROM in a loop of its own; whether a voice
-    // moved is close to random, so choosing costs less than branching.
+    // Every sounding lane reads, moved or not, masked into the ROM in a loop of its own; whether a
+    // voice moved is close to random, so choosing costs less than branching. Lanes that were idle
+    // when the block began read nothing: idle voices rest wherever they stopped, often at the same
+    // place in 128 KB banks, where their reads would all compete for one set of cache lines.
     for (int i = 0; i < lane_count; ++i) address[i] = position[i] & rom_mask[i];
-    for (int i = 0; i < lane_count; ++i) fresh[i] = (*decode[i])[rom[i][static_cast<uint32_t>(address[i])]];
+    const auto read = [this](int i) { fresh[i] = (*decode[i])[rom[i][static_cast<uint32_t>(address[i])]]; };
+    // With every lane sounding, a loop of known length over all of them costs less than the list.
+    if (reading_count == lane_count) {
+        for (int i = 0; i < lane_count; ++i) read(i);
+    } else {
+        for (int n = 0; n < reading_count; ++n) read(reading[n]);
+    }
     for (int i = 0; i < lane_count; ++i) {
         const int keep = -((whole[i] != 0) & active[i] & 1 & (ended[i] ^ 1));
         current_sample[i] ^= (here[i] ^ current_sample[i]) & keep;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bus/emulation_error.h"
@@ -67,6 +68,30 @@ TEST_F(HookFilter, RecordsAtTheTopOfTheSpaceAreReached) {
 TEST_F(HookFilter, AnAccessThatWrapsPastTheTopHitsARecordOverTheWholeSpace) {
     hook(0, 0xFFFFFFFF);
     EXPECT_TRUE(hits(0xFFFFFFFE, 4));
+}
+
+// Plain memory whose buffer runs from one 64 MB page into the next, with a record at the start of
+// the second: the CPU's own reads and writes from the first page that reach into it still hit.
+TEST_F(HookFilter, PlainMemoryAccessesThatRunIntoAHookedPageHitIt) {
+    auto ram = std::make_unique<MemoryDevice>("page_spanning_ram");
+    ram->allocate(0x20000);
+    ram->base = 0x1FFF0000;
+    machine.bus.add_device(std::move(ram));
+    machine.bus.build_page_table();
+    hook(0x20000000, 0x20000000);
+    struct Case {
+        uint32_t address;
+        bool write;  // a word write, else a long read
+        bool hit;
+    };
+    for (const Case c : {Case{0x1FFFFFFE, false, true}, Case{0x1FFFFFFF, true, true}, Case{0x1FFFFFFC, false, false},
+                         Case{0x1FFF0000, true, false}, Case{0x20000000, false, true}}) {
+        cycles_remaining = 1000;
+        machine.context.hit_hook = nullptr;
+        if (c.write) CpuCore::write_word(c.address, 0x1234);
+        else CpuCore::read_long(c.address);
+        EXPECT_EQ(machine.context.hit_hook != nullptr, c.hit) << std::hex << c.address;
+    }
 }
 
 class DataAccess : public testing::Test {
