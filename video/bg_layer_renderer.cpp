@@ -4,6 +4,7 @@
 #include "platform/gfx/sprite.h"
 #include "video/display_context.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,9 @@ bool BgLayerRenderer::init(int new_slot_count, int new_map_width, DisplayContext
     atlas_columns = 1 << ((std::bit_width(static_cast<unsigned>(slot_count - 1)) + 1) / 2);
     bank_count = new_bank_count;
     cache.init(slot_count, bank_count * codes_per_bank);
+    // Every cell the screen can show, a part of one at each edge included.
+    const auto cells_across = [](int pixels) { return static_cast<std::size_t>(std::max(pixels, 0) / cell_size + 1); };
+    sprites.reserve(cells_across(display->width) * cells_across(display->height));
     return create_texture(texture_format);
 }
 
@@ -182,6 +186,7 @@ void BgLayerRenderer::draw_layer(std::span<const uint8_t> bg, int glyph_count) {
     device.set_texture_stage_state(0, TextureStageState::min_filter, TextureFilter::point);
     device.set_texture_stage_state(0, TextureStageState::mag_filter, TextureFilter::point);
 
+    sprites.begin(*texture);
     // Map rows and columns wrap: the sides are powers of two, so masking keeps them in the map.
     const int first_row = first_visible_cell(scroll_y);
     const int first_column = first_visible_cell(scroll_x);
@@ -197,6 +202,8 @@ void BgLayerRenderer::draw_layer(std::span<const uint8_t> bg, int glyph_count) {
         }
     }
 
+    sprites.end(device);
+
     device.set_render_state(RenderState::alpha_test_enable, false);
     device.set_render_state(RenderState::z_function, CompareFunction::less_equal);
     cache.next_frame();
@@ -206,6 +213,5 @@ void BgLayerRenderer::draw_cell(int slot, int x, int y) {
     const int left = slot_left(slot);
     const int top = slot_top(slot);
     const SpritePoint centre{static_cast<float>(x + cell_size / 2), static_cast<float>(y + cell_size / 2), layer_depth};
-    draw_sprite_simple(*display->device, *texture, centre, 1.0f, 1.0f, 0.0f, {},
-                       SpriteRect{left, top, left + cell_size, top + cell_size});
+    sprites.add(centre, SpriteRect{left, top, left + cell_size, top + cell_size});
 }

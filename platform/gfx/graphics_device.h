@@ -64,6 +64,10 @@ public:
     bool draw_primitive(PrimitiveType type, std::span<const LitVertex> vertices) {
         return draw(type, VertexStream::of(vertices), std::nullopt);
     }
+    bool draw_indexed_primitive(PrimitiveType type, std::span<const TransformedVertex> vertices,
+                                std::span<const uint16_t> indices) {
+        return draw(type, VertexStream::of(vertices), indices);
+    }
     bool draw_indexed_primitive(PrimitiveType type, std::span<const LitVertex> vertices,
                                 std::span<const uint16_t> indices) {
         return draw(type, VertexStream::of(vertices), indices);
