@@ -36,7 +36,9 @@ constexpr int page_count = 4;
 // pages in its own palette), placed in a grid in front of window 0, which spans the screen.
 class ModelScene {
 public:
-    ModelScene() {
+    // Models behind the viewer draw no pixel: the renderer then has almost nothing to set up, so
+    // what is left is the cost of the draws themselves.
+    explicit ModelScene(bool behind_viewer) : depth_sign(behind_viewer ? -1 : 1) {
         auto polygon_device = std::make_unique<PolygonDevice>("polygon");
         polygon_device->allocate(polygon_size);
         polygon_device->base = polygon_base;
@@ -70,6 +72,7 @@ public:
         core.textures.cells.assign(std::size_t{TextureStore::cells_per_page} * page_count, {});
         core.point_rom = model_rom();
         core.decode_models();
+        core.put_models_on_device();
         core.texture_filtering = true;
         core.depth_bias = true;
         core.begin_frame();
@@ -129,7 +132,7 @@ private:
             list.add(DisplayListEntryBytes(16, model)
                          .long_word(4, (model % 8 - 4) * 1200)
                          .long_word(8, (model / 8 - 4) * 900)
-                         .long_word(12, 6000 + model * 50));
+                         .long_word(12, depth_sign * (6000 + model * 50)));
         }
         list.end();
         head = polygon->MemoryDevice::read(polygon_base + DisplayListProcessor::bank0_list, 4);
@@ -142,14 +145,16 @@ private:
         polygon->render_request = 1;
     }
 
+    int depth_sign;
     MemoryBus bus;
     PolygonDevice* polygon = nullptr;
     uint32_t head = 0;
 };
 
+// Argument 1: the models lie behind the viewer.
 void BM_display_list_64_models_1024_quads(benchmark::State& state) {
     GlDisplay& gl = GlDisplay::instance();
-    ModelScene scene;
+    ModelScene scene(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         gl.begin_frame();
@@ -160,7 +165,7 @@ void BM_display_list_64_models_1024_quads(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_display_list_64_models_1024_quads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_display_list_64_models_1024_quads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The text layer with 165 visible cells of 40 glyphs, all cached after the first frame.
 void BM_bg_layer_165_cells(benchmark::State& state) {

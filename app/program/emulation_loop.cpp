@@ -33,6 +33,7 @@ void reset_system(SystemEmulator& emulator) {
 bool recreate_display(MainWindow& window, SystemEmulator& emulator) {
     debug_output("reinit graphics\n");
     emulator.polygonizer->core.textures.release_page_textures();
+    emulator.polygonizer->core.release_model_mesh();
     debug_output("polygonizer terminated.\n");
     emulator.bg_layer->texture.reset();
     emulator.bg_layer->valid = false;

@@ -1,6 +1,7 @@
 #include "platform/gfx/fixed_function_program.h"
 
 #include "platform/debug_output.h"
+#include "platform/gfx/gl_state_cache.h"
 
 #include <QOpenGLFunctions_3_3_Core>
 
@@ -159,10 +160,24 @@ void upload_matrix(QOpenGLFunctions_3_3_Core& gl, GLint location, const Matrix& 
 
 }  // namespace
 
-std::unique_ptr<FixedFunctionProgram> FixedFunctionProgram::create(QOpenGLFunctions_3_3_Core& gl) {
-    std::unique_ptr<FixedFunctionProgram> result(new FixedFunctionProgram(gl));
-    if (!result->build()) return nullptr;
+std::unique_ptr<FixedFunctionProgram> FixedFunctionProgram::create(QOpenGLFunctions_3_3_Core& gl,
+                                                                   GlStateCache& state) {
+    std::unique_ptr<FixedFunctionProgram> result(new FixedFunctionProgram(gl, state));
+    const bool built = result->build();
+    // Building bound the program and its vertex array behind the cache's back.
+    state.forget();
+    if (!built) return nullptr;
     return result;
+}
+
+void FixedFunctionProgram::describe_vertices(QOpenGLFunctions_3_3_Core& gl) {
+    constexpr auto stride = static_cast<GLsizei>(VertexStream::stride);
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
+    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(24));
+    for (GLuint attribute = 0; attribute < 4; ++attribute) gl.glEnableVertexAttribArray(attribute);
 }
 
 bool FixedFunctionProgram::build() {
@@ -199,47 +214,64 @@ bool FixedFunctionProgram::build() {
     gl.glGenBuffers(1, &index_buffer);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
-    constexpr auto stride = static_cast<GLsizei>(VertexStream::stride);
-    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(0));
-    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
-    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
-    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(24));
-    for (GLuint attribute = 0; attribute < 4; ++attribute) gl.glEnableVertexAttribArray(attribute);
+    describe_vertices(gl);
     return gl.glGetError() == GL_NO_ERROR;
 }
 
+namespace {
+
+// Uploads one input when it differs from what the uniform holds (or nothing is known yet).
+template <class Value, class Upload>
+void update(const std::optional<FixedFunctionProgram::Inputs>& uploaded, const FixedFunctionProgram::Inputs& inputs,
+            Value FixedFunctionProgram::Inputs::*field, Upload upload) {
+    if (!uploaded || (*uploaded).*field != inputs.*field) upload(inputs.*field);
+}
+
+}  // namespace
+
 void FixedFunctionProgram::use(const Inputs& inputs) {
-    gl.glUseProgram(program);
-    gl.glUniform1i(uniforms.pretransformed, inputs.pretransformed);
-    upload_matrix(gl, uniforms.world_view, inputs.world_view);
-    upload_matrix(gl, uniforms.projection, inputs.projection);
-    gl.glUniform2f(uniforms.target_size, inputs.target_size[0], inputs.target_size[1]);
-    gl.glUniform2f(uniforms.centre_offset, inputs.centre_offset[0], inputs.centre_offset[1]);
-    gl.glUniform1i(uniforms.fog_enable, inputs.fog_enable);
-    gl.glUniform1i(uniforms.fog_linear, inputs.fog_linear);
-    gl.glUniform1f(uniforms.fog_start, inputs.fog_start);
-    gl.glUniform1f(uniforms.fog_end, inputs.fog_end);
-    gl.glUniform3f(uniforms.fog_color, inputs.fog_color[0], inputs.fog_color[1], inputs.fog_color[2]);
-    gl.glUniform1i(uniforms.specular_enable, inputs.specular_enable);
-    gl.glUniform1i(uniforms.textured, inputs.texture != 0);
-    gl.glUniform1i(uniforms.color_op, inputs.color_op);
-    gl.glUniform1i(uniforms.color_arg1, inputs.color_arg1);
-    gl.glUniform1i(uniforms.color_arg2, inputs.color_arg2);
-    gl.glUniform1i(uniforms.alpha_op, inputs.alpha_op);
-    gl.glUniform1i(uniforms.alpha_arg1, inputs.alpha_arg1);
-    gl.glUniform1i(uniforms.alpha_arg2, inputs.alpha_arg2);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, inputs.texture);
-    gl.glBindSampler(0, sampler);
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, inputs.min_filter);
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, inputs.mag_filter);
+    state.use_program(program);
+    if (!uploaded || *uploaded != inputs) {
+        auto as_int = [this](GLint location) { return [this, location](auto value) { gl.glUniform1i(location, value); }; };
+        auto as_float = [this](GLint location) { return [this, location](float value) { gl.glUniform1f(location, value); }; };
+        auto as_matrix = [this](GLint location) {
+            return [this, location](const Matrix& matrix) { upload_matrix(gl, location, matrix); };
+        };
+        auto as_pair = [this](GLint location) {
+            return [this, location](const std::array<float, 2>& pair) { gl.glUniform2f(location, pair[0], pair[1]); };
+        };
+        update(uploaded, inputs, &Inputs::pretransformed, as_int(uniforms.pretransformed));
+        update(uploaded, inputs, &Inputs::world_view, as_matrix(uniforms.world_view));
+        update(uploaded, inputs, &Inputs::projection, as_matrix(uniforms.projection));
+        update(uploaded, inputs, &Inputs::target_size, as_pair(uniforms.target_size));
+        update(uploaded, inputs, &Inputs::centre_offset, as_pair(uniforms.centre_offset));
+        update(uploaded, inputs, &Inputs::fog_enable, as_int(uniforms.fog_enable));
+        update(uploaded, inputs, &Inputs::fog_linear, as_int(uniforms.fog_linear));
+        update(uploaded, inputs, &Inputs::fog_start, as_float(uniforms.fog_start));
+        update(uploaded, inputs, &Inputs::fog_end, as_float(uniforms.fog_end));
+        update(uploaded, inputs, &Inputs::fog_color, [this](const std::array<float, 3>& color) {
+            gl.glUniform3f(uniforms.fog_color, color[0], color[1], color[2]);
+        });
+        update(uploaded, inputs, &Inputs::specular_enable, as_int(uniforms.specular_enable));
+        update(uploaded, inputs, &Inputs::texture,
+               [this](GLuint texture) { gl.glUniform1i(uniforms.textured, texture != 0); });
+        update(uploaded, inputs, &Inputs::color_op, as_int(uniforms.color_op));
+        update(uploaded, inputs, &Inputs::color_arg1, as_int(uniforms.color_arg1));
+        update(uploaded, inputs, &Inputs::color_arg2, as_int(uniforms.color_arg2));
+        update(uploaded, inputs, &Inputs::alpha_op, as_int(uniforms.alpha_op));
+        update(uploaded, inputs, &Inputs::alpha_arg1, as_int(uniforms.alpha_arg1));
+        update(uploaded, inputs, &Inputs::alpha_arg2, as_int(uniforms.alpha_arg2));
+        uploaded = inputs;
+    }
+    state.bind_texture(inputs.texture);
+    state.bind_sampler(sampler);
+    state.sampler_filters(sampler, inputs.min_filter, inputs.mag_filter);
 }
 
 void FixedFunctionProgram::draw(PrimitiveType type, const VertexStream& vertices,
                                 std::optional<std::span<const uint16_t>> indices) {
-    gl.glBindVertexArray(vertex_array);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    state.bind_vertex_array(vertex_array);
+    state.bind_array_buffer(vertex_buffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.bytes.size()), vertices.bytes.data(),
                     GL_STREAM_DRAW);
     if (!indices) {
@@ -249,4 +281,10 @@ void FixedFunctionProgram::draw(PrimitiveType type, const VertexStream& vertices
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size_bytes()), indices->data(),
                     GL_STREAM_DRAW);
     gl.glDrawElements(gl_primitive(type), static_cast<GLsizei>(indices->size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void FixedFunctionProgram::draw_indexed(PrimitiveType type, GLsizei index_count, std::size_t first_index,
+                                        GLint first_vertex) {
+    gl.glDrawElementsBaseVertex(gl_primitive(type), index_count, GL_UNSIGNED_SHORT,
+                                reinterpret_cast<const void*>(first_index * sizeof(uint16_t)), first_vertex);
 }

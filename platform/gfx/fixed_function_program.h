@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+class GlStateCache;
 class QOpenGLFunctions_3_3_Core;
 
 // The shader pair that does what the fixed-function pipeline did for the states in use, with the
@@ -43,13 +44,22 @@ public:
         GLint alpha_op = static_cast<GLint>(TextureOp::select_arg1);
         GLint alpha_arg1 = static_cast<GLint>(TextureArgument::texture);
         GLint alpha_arg2 = static_cast<GLint>(TextureArgument::current);
+
+        friend bool operator==(const Inputs&, const Inputs&) = default;
     };
 
     // Null when the shaders do not build (the compiler's log goes to the debug output).
-    static std::unique_ptr<FixedFunctionProgram> create(QOpenGLFunctions_3_3_Core& gl);
+    static std::unique_ptr<FixedFunctionProgram> create(QOpenGLFunctions_3_3_Core& gl, GlStateCache& state);
 
+    // How the shader reads the 32-byte vertices of the array buffer bound to the bound vertex array.
+    static void describe_vertices(QOpenGLFunctions_3_3_Core& gl);
+
+    // Sets only the inputs that differ from the last draw's.
     void use(const Inputs& inputs);
     void draw(PrimitiveType type, const VertexStream& vertices, std::optional<std::span<const uint16_t>> indices);
+    // Indices from `first_index` on in the bound vertex array's index buffer, counting from
+    // `first_vertex` of its vertices.
+    void draw_indexed(PrimitiveType type, GLsizei index_count, std::size_t first_index, GLint first_vertex);
 
 private:
     struct Uniforms {
@@ -73,11 +83,13 @@ private:
         GLint alpha_arg2;
     };
 
-    explicit FixedFunctionProgram(QOpenGLFunctions_3_3_Core& functions) : gl(functions) {}
+    FixedFunctionProgram(QOpenGLFunctions_3_3_Core& functions, GlStateCache& state_cache)
+        : gl(functions), state(state_cache) {}
     bool build();
 
     // The objects belong to the one context and are freed with it.
     QOpenGLFunctions_3_3_Core& gl;
+    GlStateCache& state;
     GLuint program = 0;
     GLuint vertex_array = 0;
     GLuint vertex_buffer = 0;
@@ -85,4 +97,7 @@ private:
     // Stage 0's filters, apart from any texture's own parameters.
     GLuint sampler = 0;
     Uniforms uniforms{};
+    // What the uniforms hold: none until the first draw sets them all. Nothing but these draws
+    // sets them, so they stay known from one frame to the next.
+    std::optional<Inputs> uploaded;
 };

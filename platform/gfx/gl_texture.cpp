@@ -40,6 +40,8 @@ GlTexture::GlTexture(const std::shared_ptr<GlSurface>& surface, const SurfaceDes
 
 bool GlTexture::upload(GlSurface& surface, bool allocate) {
     QOpenGLFunctions_3_3_Core& gl = surface.functions();
+    // The texture is bound here, not where the device's draws bound theirs.
+    surface.state().forget();
     clear_errors(gl);
     const auto width = static_cast<GLsizei>(description.width);
     const auto height = static_cast<GLsizei>(description.height);

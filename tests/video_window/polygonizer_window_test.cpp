@@ -22,7 +22,9 @@ constexpr PaletteColor rgb(uint8_t r, uint8_t g, uint8_t b) { return {b, g, r, 0
 
 // A decoded model drawn through the OpenGL device: a textured quad on page 0 in palette 2 and
 // a flat-coloured quad in palette 3, seen through a projection that puts model units on pixels.
-class PolygonizerWindowTest : public WindowTest {
+// Drawn from the models' mesh on the device, or (the parameter false) from the batches' own
+// vertices, as where the device holds no mesh: the pixels are the same.
+class PolygonizerWindowTest : public WindowTest, public testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -54,6 +56,10 @@ protected:
         image.set_model(70, {image.add_mesh({quad_data(textured), quad_data(flat)})});
         core.point_rom = image.words;
         core.decode_models();
+        if (GetParam()) {
+            core.put_models_on_device();
+            ASSERT_NE(core.model_mesh, nullptr);
+        }
 
         GraphicsDevice& device = *display.device;
         // x / 320 and y / 240 onto the frame, every model depth at the middle of the range.
@@ -78,7 +84,7 @@ protected:
     PolygonizerCore core;
 };
 
-TEST_F(PolygonizerWindowTest, ModelQuadsCoverExactlyTheirPixelsInTheirColours) {
+TEST_P(PolygonizerWindowTest, ModelQuadsCoverExactlyTheirPixelsInTheirColours) {
     const QImage drawn = frame();
     EXPECT_EQ(coverage(drawn, red).box, (PixelBox{220, 140, 420, 340}));
     EXPECT_EQ(coverage(drawn, red).count, 200 * 200);
@@ -91,7 +97,7 @@ TEST_F(PolygonizerWindowTest, ModelQuadsCoverExactlyTheirPixelsInTheirColours) {
     EXPECT_EQ(depth[240 * 640 + 320], 0.5f);
 }
 
-TEST_F(PolygonizerWindowTest, ChangedPalettesShowInTheNextFrame) {
+TEST_P(PolygonizerWindowTest, ChangedPalettesShowInTheNextFrame) {
     frame();
     core.textures.palettes[2].entries[1] = rgb(0xFF, 0xFF, 0);
     core.textures.palettes[2].dirty = true;
@@ -101,5 +107,7 @@ TEST_F(PolygonizerWindowTest, ChangedPalettesShowInTheNextFrame) {
     EXPECT_EQ(coverage(drawn, blue).box, (PixelBox{470, 190, 570, 290}));
     EXPECT_EQ(coverage(drawn, blue).count, 100 * 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(MeshOrOwnVertices, PolygonizerWindowTest, testing::Bool());
 
 }  // namespace
