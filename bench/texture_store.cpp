@@ -44,12 +44,12 @@ public:
         store.cg_tiles.resize(256 * TextureStore::tile_bytes);
         for (uint8_t& texel : store.cg_tiles) texel = static_cast<uint8_t>(random());
         store.cells.assign(static_cast<std::size_t>(setup.page_count) * TextureStore::cells_per_page, {});
-        for (std::size_t i = 0; i < store.cells.size(); ++i) {
-            store.cells[i].code = static_cast<uint16_t>(random() % 256);
-            store.cells[i].attributes = static_cast<uint8_t>(random() % 16);
+        // Written directly: the palette assignments stop short of the last row and column.
+        for (TextureCell& cell : store.cells) {
+            cell.code = static_cast<uint16_t>(random() % 256);
+            cell.attributes = static_cast<uint8_t>(random() % 16);
+            cell.palette = unused_palette;
         }
-        store.set_cell_palettes(0, unused_palette, 0, 0, 256, 0, 256);
-        for (int page = 1; page < setup.page_count; ++page) store.set_cell_palettes(page, unused_palette, 0, 0, 256, 0, 256);
         // Palette p in block p / pages of page p % pages, the blocks spread over the page.
         for (int palette = 0; palette < unused_palette; ++palette) {
             const int page = palette % setup.page_count;
