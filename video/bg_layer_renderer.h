@@ -70,9 +70,23 @@ public:
 
 private:
     bool create_texture(int texture_format);
-    // The cell's cache key, or -1 for a cell that is not drawn.
-    int key_of(uint16_t cell, int glyph_count) const;
-    uint16_t cell_at(std::span<const uint8_t> bg, int index) const;
+    // The cell's cache key, or -1 for a cell that is not drawn. Inline: every map cell of every
+    // frame comes here.
+    int key_of(uint16_t cell, int glyph_count) const {
+        const int bank = cell >> 12;
+        const int code = cell & 0x0FFF;
+        if (code == blank_code) return -1;
+        // Checked: a code whose glyph lies past the "pcg" RAM, or past the codes of a bank, is
+        // skipped like a blank cell, so no glyph is read and no key falls into another bank.
+        if (code >= glyph_count || code >= codes_per_bank || bank >= bank_count) return -1;
+        return bank * codes_per_bank + code;
+    }
+    uint16_t cell_at(std::span<const uint8_t> bg, int index) const {
+        // Checked: a cell past the end of the RAM image reads as blank.
+        const auto offset = static_cast<std::size_t>(index) * 2;
+        if (offset + 1 >= bg.size()) return blank_code;
+        return static_cast<uint16_t>(bg[offset] << 8 | bg[offset + 1]);
+    }
     void upload_tiles(std::span<const uint8_t> bg, std::span<const uint8_t> pcg);
     void allocate_slot(std::span<const uint8_t> pcg, const LockedSurface& atlas, int key, int code, int bank);
     void convert_tile(int bank, std::span<const uint8_t> glyph, uint8_t* destination) const;
