@@ -72,7 +72,11 @@ private:
             return ModeColors::narrow(wide(first), [](uint32_t channel) { return static_cast<uint8_t>(channel); });
         } else {
             uint64_t sum = 0;
+            // Unrolled whole (GCC and Clang read the pragma): the sums of the changed cells are
+            // most of what a palette change costs.
+#pragma GCC unroll 5
             for (int y = 0; y <= r; ++y) {
+#pragma GCC unroll 5
                 for (int x = 0; x <= r; ++x) sum += wide(first + y * tile_side + x);
             }
             constexpr uint32_t multiplier = cell_box::multipliers[r];
