@@ -7,6 +7,7 @@
 
 #include "bus/memory_bus.h"
 #include "tests/video/display_list_writer.h"
+#include "tests/video/polygon_device_bus.h"
 #include "tests/video/point_rom_image.h"
 #include "video/bg_layer_renderer.h"
 #include "video/display_list_processor.h"
@@ -22,11 +23,9 @@ namespace {
 // list with its model draws, the text layer and the fade. The renderer draws the frame when it
 // is shown, outside the timed part.
 
-constexpr uint32_t polygon_base = 0x70000000;
-constexpr uint32_t polygon_size = 0x20000;
-constexpr uint32_t register_base = 0x90020000;
-constexpr uint32_t fog_table_base = 0x90010000;
-constexpr uint32_t sibling_size = 0x8000;
+using polygon_device_bus::fog_table_base;
+using polygon_device_bus::polygon_base;
+using polygon_device_bus::register_base;
 constexpr uint32_t first_model = 69;
 constexpr int model_count = 64;
 constexpr int quads_per_model = 16;
@@ -38,23 +37,8 @@ class ModelScene {
 public:
     // Models behind the viewer draw no pixel: the renderer then has almost nothing to set up, so
     // what is left is the cost of the draws themselves.
-    explicit ModelScene(bool behind_viewer) : depth_sign(behind_viewer ? -1 : 1) {
-        auto polygon_device = std::make_unique<PolygonDevice>("polygon");
-        polygon_device->allocate(polygon_size);
-        polygon_device->base = polygon_base;
-        auto registers = std::make_unique<MemoryDevice>("polygon_register");
-        registers->allocate(sibling_size);
-        registers->base = register_base;
-        auto fog_table = std::make_unique<MemoryDevice>("polygon_fog_table");
-        fog_table->allocate(sibling_size);
-        fog_table->base = fog_table_base;
-        polygon = polygon_device.get();
-        polygon->register_device = registers.get();
-        polygon->fog_table_device = fog_table.get();
-        bus.add_device(std::move(polygon_device));
-        bus.add_device(std::move(registers));
-        bus.add_device(std::move(fog_table));
-        bus.build_page_table();
+    explicit ModelScene(bool behind_viewer)
+        : depth_sign(behind_viewer ? -1 : 1), polygon(polygon_device_bus::add_to(bus)) {
         // Fog density, the fade at white.
         bus.write(fog_table_base + 0xC80, 0x40, 1);
         for (uint32_t at : {0x11u, 0x13u, 0x15u}) bus.write(register_base + at, 0x100, 2);
@@ -147,7 +131,7 @@ private:
 
     int depth_sign;
     MemoryBus bus;
-    PolygonDevice* polygon = nullptr;
+    PolygonDevice* polygon;
     uint32_t head = 0;
 };
 

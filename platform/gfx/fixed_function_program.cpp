@@ -158,6 +158,13 @@ void upload_matrix(QOpenGLFunctions_3_3_Core& gl, GLint location, const Matrix& 
     gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m[0].data());
 }
 
+// Uploads one input when it differs from what the uniform holds (or nothing is known yet).
+template <class Value, class Upload>
+void update(const std::optional<FixedFunctionProgram::Inputs>& uploaded, const FixedFunctionProgram::Inputs& inputs,
+            Value FixedFunctionProgram::Inputs::*field, Upload upload) {
+    if (!uploaded || (*uploaded).*field != inputs.*field) upload(inputs.*field);
+}
+
 }  // namespace
 
 std::unique_ptr<FixedFunctionProgram> FixedFunctionProgram::create(QOpenGLFunctions_3_3_Core& gl,
@@ -217,17 +224,6 @@ bool FixedFunctionProgram::build() {
     describe_vertices(gl);
     return gl.glGetError() == GL_NO_ERROR;
 }
-
-namespace {
-
-// Uploads one input when it differs from what the uniform holds (or nothing is known yet).
-template <class Value, class Upload>
-void update(const std::optional<FixedFunctionProgram::Inputs>& uploaded, const FixedFunctionProgram::Inputs& inputs,
-            Value FixedFunctionProgram::Inputs::*field, Upload upload) {
-    if (!uploaded || (*uploaded).*field != inputs.*field) upload(inputs.*field);
-}
-
-}  // namespace
 
 void FixedFunctionProgram::use(const Inputs& inputs) {
     state.use_program(program);

@@ -11,6 +11,7 @@
 #include "platform/gfx/recording_graphics_system.h"
 #include "tests/video/display_list_writer.h"
 #include "tests/video/matrix_near.h"
+#include "tests/video/polygon_device_bus.h"
 #include "video/display_context.h"
 #include "video/polygon_device.h"
 #include "video/polygonizer.h"
@@ -19,34 +20,17 @@
 // drawing into a recording device.
 class DisplayListFixture : public testing::Test {
 protected:
-    static constexpr uint32_t polygon_base = 0x70000000;
-    static constexpr uint32_t polygon_size = 0x20000;
-    static constexpr uint32_t register_base = 0x90020000;
-    static constexpr uint32_t fog_table_base = 0x90010000;
-    static constexpr uint32_t sibling_size = 0x8000;
+    static constexpr uint32_t polygon_base = polygon_device_bus::polygon_base;
+    static constexpr uint32_t polygon_size = polygon_device_bus::polygon_size;
+    static constexpr uint32_t register_base = polygon_device_bus::register_base;
+    static constexpr uint32_t fog_table_base = polygon_device_bus::fog_table_base;
+    static constexpr uint32_t sibling_size = polygon_device_bus::sibling_size;
     static constexpr uint32_t bank0_list = 0x18400;
     static constexpr uint32_t bank1_list = 0x10400;
     // Model numbers as a list names them: entry W draws the table's model W + 69.
     static constexpr uint32_t model_base = 69;
 
-    DisplayListFixture() {
-        auto polygon_device = std::make_unique<PolygonDevice>("polygon");
-        polygon_device->allocate(polygon_size);
-        polygon_device->base = polygon_base;
-        auto registers = std::make_unique<MemoryDevice>("polygon_register");
-        registers->allocate(sibling_size);
-        registers->base = register_base;
-        auto fog_table = std::make_unique<MemoryDevice>("polygon_fog_table");
-        fog_table->allocate(sibling_size);
-        fog_table->base = fog_table_base;
-        polygon = polygon_device.get();
-        polygon->register_device = registers.get();
-        polygon->fog_table_device = fog_table.get();
-        bus.add_device(std::move(polygon_device));
-        bus.add_device(std::move(registers));
-        bus.add_device(std::move(fog_table));
-        bus.build_page_table();
-    }
+    DisplayListFixture() : polygon(polygon_device_bus::add_to(bus)) {}
 
     void SetUp() override {
         ASSERT_TRUE(display.init(480, 640, nullptr, -1, false, 32, 32, 60));
@@ -95,7 +79,7 @@ protected:
     uint32_t ram_long(uint32_t offset) { return polygon->MemoryDevice::read(polygon_base + offset, 4); }
 
     MemoryBus bus;
-    PolygonDevice* polygon = nullptr;
+    PolygonDevice* polygon;
     RecordingGraphicsSystem system;
     DisplayContext display{system};
     std::unique_ptr<Polygonizer> polygonizer = Polygonizer::create();
