@@ -240,9 +240,15 @@ bool TextureStore::update_cell_palettes(int page, int palette, int palette_mode,
     return written;
 }
 
+bool TextureStore::palette_rows_current() const {
+    // Cell maps replaced or resized since the rows were found need them found again.
+    return palette_rows_known && palette_rows.size() == static_cast<std::size_t>(map_page_count()) * cells_per_side;
+}
+
 void TextureStore::note_palette_rows(int page, int palette, int row0, int row_end) {
     // Until the rows are worked out again from the cells there is nothing to keep up to date.
-    if (!palette_rows_known || page < 0 || page >= map_page_count()) return;
+    // Checked: only pages the rows were found for are written.
+    if (!palette_rows_current() || page < 0 || page >= map_page_count()) return;
     const auto number = static_cast<std::size_t>(palette & (palette_count - 1));
     PaletteSet* rows = palette_rows.data() + static_cast<std::size_t>(page) * cells_per_side;
     // Capped as for_cells caps them.
@@ -269,10 +275,7 @@ void TextureStore::restore_lost_textures() {
 
 void TextureStore::upload_dirty_pages() {
     if (pages_valid && !any_palette_dirty()) return;
-    // Cell maps replaced or resized since the rows were found: find them again.
-    if (!palette_rows_known || palette_rows.size() != static_cast<std::size_t>(map_page_count()) * cells_per_side) {
-        find_palette_rows();
-    }
+    if (!palette_rows_current()) find_palette_rows();
     PaletteSet dirty;
     for (std::size_t p = 0; p < palettes.size(); ++p) dirty.set(p, palettes[p].dirty);
     // Colours made in an earlier upload may be out of date; a new number makes them all stale.

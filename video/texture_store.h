@@ -101,6 +101,7 @@ private:
     bool upload_page(int page, const PaletteSet& dirty);
     // The palettes each cell row of every page uses, from the cells themselves.
     void find_palette_rows();
+    bool palette_rows_current() const;
     // The rows may also name palettes that none of their cells uses any more: an upload that
     // scans such a row finds out and forgets them.
     void note_palette_rows(int page, int palette, int row0, int row_end);
