@@ -116,6 +116,21 @@ TEST_F(TextureUploadTest, CellsGivenAPaletteAfterAnUploadAreFoundByIt) {
     EXPECT_EQ(page(0).unlock_count(), unlocks);
 }
 
+TEST_F(TextureUploadTest, MapsReplacedAfterAnUploadHaveTheirRowsFoundAgain) {
+    ASSERT_TRUE(init(64, 0, 2));
+    give_cells(1);
+    upload();
+    // A second page of cells appears, and a palette is given to cells of it.
+    give_cells(2);
+    store.set_cell_palettes(1, 5, 0, 0, 1, 0, 1);
+    store.palettes[5].entries[1] = rgb(7, 8, 9);
+    clear_dirty();
+    store.palettes[5].dirty = true;
+    upload();
+    EXPECT_EQ(rgb_texel(1, 0, 0), rgb(7, 8, 9));
+    EXPECT_EQ(page(1).handed_rects(), (std::vector<TexelRect>{{0, 0, 16, 16}}));
+}
+
 TEST_F(TextureUploadTest, OnlyTheRectanglesOfChangedCellsReachTheDevice) {
     struct RectCase {
         const char* name;
