@@ -88,18 +88,24 @@ bool GlTexture::upload_rects(GlSurface& surface, std::span<const TexelRect> chan
         const auto width = static_cast<GLsizei>(taken.width);
         const auto height = static_cast<GLsizei>(taken.height);
         if (texel_format.compressed) {
-            // The rectangle's blocks, copied row by row out of the page's block array.
             const std::size_t rect_blocks = (taken.width + block_side - 1) / block_side;
             const std::size_t rect_block_rows = (taken.height + block_side - 1) / block_side;
             const std::size_t row_bytes = rect_blocks * block_bytes;
-            block_scratch.resize(rect_block_rows * row_bytes);
-            for (std::size_t row = 0; row < rect_block_rows; ++row) {
-                const std::size_t block = (taken.top / block_side + row) * blocks_per_row + taken.left / block_side;
-                std::memcpy(block_scratch.data() + row * row_bytes, texels.data() + block * block_bytes, row_bytes);
+            const std::size_t first_block = taken.top / block_side * blocks_per_row + taken.left / block_side;
+            const uint8_t* blocks = texels.data() + first_block * block_bytes;
+            // Whole block rows lie one after another already; a narrower rectangle's blocks are
+            // copied row by row out of the page's block array.
+            if (rect_blocks != blocks_per_row) {
+                block_scratch.resize(rect_block_rows * row_bytes);
+                for (std::size_t row = 0; row < rect_block_rows; ++row) {
+                    std::memcpy(block_scratch.data() + row * row_bytes, blocks + row * blocks_per_row * block_bytes,
+                                row_bytes);
+                }
+                blocks = block_scratch.data();
             }
             gl.glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height,
                                          static_cast<GLenum>(texel_format.internal_format),
-                                         static_cast<GLsizei>(block_scratch.size()), block_scratch.data());
+                                         static_cast<GLsizei>(rect_block_rows * row_bytes), blocks);
         } else {
             // The host rows keep their pitch: OpenGL skips to the rectangle in each.
             const std::size_t bytes_per_texel = description.pixel_format.bit_count / 8;
