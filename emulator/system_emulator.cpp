@@ -164,6 +164,7 @@ SystemEmulator::SystemEmulator(EmulatorWindow& frame, ParameterFile& parameter_f
 
 SystemEmulator::~SystemEmulator() {
     polygonizer->core.textures.release_page_textures();
+    polygonizer->core.release_model_mesh();
     debug_output("polygonizer terminated.\n");
     bg_layer->texture.reset();
     bg_layer->valid = false;

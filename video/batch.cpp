@@ -22,13 +22,19 @@ uint16_t Batch::add_vertex(const LitVertex& vertex) {
 }
 
 void Batch::draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool force_front,
-                 int min_depth_priority) {
+                 int min_depth_priority, GraphicsMesh* mesh) {
+    const bool on_mesh = mesh != nullptr && mesh_range >= 0;
     if (texture_page < 0) {
+        bool recoloured = false;
         for (LitVertex& vertex : vertices) {
             // Masked: the decoder stores a 7-bit palette number and an 8-bit entry here.
             const Palette& palette = textures.palettes[static_cast<std::size_t>(vertex.tv) & 0x7F];
-            vertex.diffuse = palette.entries[static_cast<std::size_t>(vertex.tu) & 0xFF].argb();
+            const uint32_t diffuse = palette.entries[static_cast<std::size_t>(vertex.tu) & 0xFF].argb();
+            recoloured = recoloured || vertex.diffuse != diffuse;
+            vertex.diffuse = diffuse;
         }
+        // The mesh keeps the colours from one frame to the next; only new ones are sent.
+        if (recoloured && on_mesh) mesh->write_vertices(static_cast<std::size_t>(mesh_range), vertices);
         device.set_texture(0, nullptr);
     } else {
         device.set_texture(0, page_texture(textures, texture_page));
@@ -55,6 +61,8 @@ void Batch::draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool
         device.set_viewport(placed);
     }
     device.set_render_state(RenderState::fog_enable, fog);
-    device.draw_indexed_primitive(PrimitiveType::triangle_list, vertices, indices);
+    if (!on_mesh || !device.draw_mesh(PrimitiveType::triangle_list, *mesh, static_cast<std::size_t>(mesh_range))) {
+        device.draw_indexed_primitive(PrimitiveType::triangle_list, vertices, indices);
+    }
     if (saved) device.set_viewport(*saved);
 }

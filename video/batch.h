@@ -8,6 +8,7 @@
 #include <vector>
 
 class GraphicsDevice;
+class GraphicsMesh;
 class TextureStore;
 
 // The quads of one model that share a texture page, fog, depth priority and depth class, as
@@ -24,8 +25,11 @@ struct Batch {
 
     // Flat-coloured batches take their colours from the palettes first. The depth range is
     // narrowed to the batch's place among `min_depth_priority` and up when `bias` is set, or
-    // squeezed to the front (depth 0) when the batch must lie in front.
-    void draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool force_front, int min_depth_priority);
+    // squeezed to the front (depth 0) when the batch must lie in front. Drawn from its range of
+    // `mesh` when it has one there (changed colours are written to it first), else from its own
+    // vertices and indices.
+    void draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool force_front, int min_depth_priority,
+              GraphicsMesh* mesh = nullptr);
 
     int texture_page = -1;  // -1: flat-coloured
     bool fog = false;
@@ -33,4 +37,6 @@ struct Batch {
     int depth_class = 0;  // 0-7, or -1 for quads that always lie in front
     std::vector<LitVertex> vertices;
     std::vector<uint16_t> indices;
+    // Its range in the mesh of the models on the device; -1 while it has none.
+    int mesh_range = -1;
 };

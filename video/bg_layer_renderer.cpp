@@ -4,6 +4,7 @@
 #include "platform/gfx/sprite.h"
 #include "video/display_context.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,9 @@ bool BgLayerRenderer::init(int new_slot_count, int new_map_width, DisplayContext
     atlas_columns = 1 << ((std::bit_width(static_cast<unsigned>(slot_count - 1)) + 1) / 2);
     bank_count = new_bank_count;
     cache.init(slot_count, bank_count * codes_per_bank);
+    // Every cell the screen can show, a part of one at each edge included.
+    const auto cells_across = [](int pixels) { return static_cast<std::size_t>(std::max(pixels, 0) / cell_size + 1); };
+    sprites.reserve(cells_across(display->width) * cells_across(display->height));
     return create_texture(texture_format);
 }
 
@@ -95,23 +99,6 @@ void BgLayerRenderer::render(std::span<const uint8_t> bg, std::span<const uint8_
     if (!valid || force) cache.reset();
     upload_tiles(bg, pcg);
     draw_layer(bg, static_cast<int>(pcg.size() / glyph_bytes));
-}
-
-uint16_t BgLayerRenderer::cell_at(std::span<const uint8_t> bg, int index) const {
-    // Checked: a cell past the end of the RAM image reads as blank.
-    const auto offset = static_cast<std::size_t>(index) * 2;
-    if (offset + 1 >= bg.size()) return blank_code;
-    return static_cast<uint16_t>(bg[offset] << 8 | bg[offset + 1]);
-}
-
-int BgLayerRenderer::key_of(uint16_t cell, int glyph_count) const {
-    const int bank = cell >> 12;
-    const int code = cell & 0x0FFF;
-    if (code == blank_code) return -1;
-    // Checked: a code whose glyph lies past the "pcg" RAM, or past the codes of a bank, is
-    // skipped like a blank cell, so no glyph is read and no key falls into another bank.
-    if (code >= glyph_count || code >= codes_per_bank || bank >= bank_count) return -1;
-    return bank * codes_per_bank + code;
 }
 
 void BgLayerRenderer::upload_tiles(std::span<const uint8_t> bg, std::span<const uint8_t> pcg) {
@@ -182,6 +169,7 @@ void BgLayerRenderer::draw_layer(std::span<const uint8_t> bg, int glyph_count) {
     device.set_texture_stage_state(0, TextureStageState::min_filter, TextureFilter::point);
     device.set_texture_stage_state(0, TextureStageState::mag_filter, TextureFilter::point);
 
+    sprites.begin(*texture);
     // Map rows and columns wrap: the sides are powers of two, so masking keeps them in the map.
     const int first_row = first_visible_cell(scroll_y);
     const int first_column = first_visible_cell(scroll_x);
@@ -197,6 +185,8 @@ void BgLayerRenderer::draw_layer(std::span<const uint8_t> bg, int glyph_count) {
         }
     }
 
+    sprites.end(device);
+
     device.set_render_state(RenderState::alpha_test_enable, false);
     device.set_render_state(RenderState::z_function, CompareFunction::less_equal);
     cache.next_frame();
@@ -206,6 +196,5 @@ void BgLayerRenderer::draw_cell(int slot, int x, int y) {
     const int left = slot_left(slot);
     const int top = slot_top(slot);
     const SpritePoint centre{static_cast<float>(x + cell_size / 2), static_cast<float>(y + cell_size / 2), layer_depth};
-    draw_sprite_simple(*display->device, *texture, centre, 1.0f, 1.0f, 0.0f, {},
-                       SpriteRect{left, top, left + cell_size, top + cell_size});
+    sprites.add(centre, SpriteRect{left, top, left + cell_size, top + cell_size});
 }

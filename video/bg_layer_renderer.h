@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/graphics_texture.h"
+#include "platform/gfx/sprite_batch.h"
 #include "video/bg_color.h"
 #include "video/bg_texel_layout.h"
 #include "video/bg_tile_cache.h"
@@ -15,7 +16,7 @@ class DisplayContext;
 // The board's text layer: a map of 16x16 cells in "bg" RAM whose 4-bit glyphs live in "pcg" RAM,
 // coloured from 16 banks of 16 palette entries. Glyphs in use are kept, already coloured, in one
 // texture atlas of 16x16 slots with least-recently-used replacement; every visible non-blank
-// cell is drawn as one sprite over the 3D scene.
+// cell is one sprite over the 3D scene, all of a frame's sprites one draw.
 class BgLayerRenderer {
 public:
     static constexpr int cell_size = 16;
@@ -69,16 +70,32 @@ public:
 
 private:
     bool create_texture(int texture_format);
-    // The cell's cache key, or -1 for a cell that is not drawn.
-    int key_of(uint16_t cell, int glyph_count) const;
-    uint16_t cell_at(std::span<const uint8_t> bg, int index) const;
+    // The cell's cache key, or -1 for a cell that is not drawn. Inline: every map cell of every
+    // frame comes here.
+    int key_of(uint16_t cell, int glyph_count) const {
+        const int bank = cell >> 12;
+        const int code = cell & 0x0FFF;
+        if (code == blank_code) return -1;
+        // Checked: a code whose glyph lies past the "pcg" RAM, or past the codes of a bank, is
+        // skipped like a blank cell, so no glyph is read and no key falls into another bank.
+        if (code >= glyph_count || code >= codes_per_bank || bank >= bank_count) return -1;
+        return bank * codes_per_bank + code;
+    }
+    uint16_t cell_at(std::span<const uint8_t> bg, int index) const {
+        // Checked: a cell past the end of the RAM image reads as blank.
+        const auto offset = static_cast<std::size_t>(index) * 2;
+        if (offset + 1 >= bg.size()) return blank_code;
+        return static_cast<uint16_t>(bg[offset] << 8 | bg[offset + 1]);
+    }
     void upload_tiles(std::span<const uint8_t> bg, std::span<const uint8_t> pcg);
     void allocate_slot(std::span<const uint8_t> pcg, const LockedSurface& atlas, int key, int code, int bank);
     void convert_tile(int bank, std::span<const uint8_t> glyph, uint8_t* destination) const;
     void draw_layer(std::span<const uint8_t> bg, int glyph_count);
+    // Adds the cell's sprite to the frame's batch.
     void draw_cell(int slot, int x, int y);
     int slot_left(int slot) const { return (slot & (atlas_columns - 1)) * cell_size; }
     int slot_top(int slot) const { return slot / atlas_columns * cell_size; }
 
     const Gamma& gamma;
+    SpriteBatch sprites;
 };

@@ -1,18 +1,17 @@
 #include "video/cell_texels.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "video/palette_mode.h"
-#include "video/texture_cell.h"
 
-CellTexels::CellTexels(std::span<const uint8_t, tile_side * tile_side> tile, const Palette& palette, int palette_mode,
+CellTexels::CellTexels(std::span<const uint8_t, tile_side * tile_side> tile, const ModeColors& colors,
                        uint8_t attributes, int reduction)
     : tile(tile),
-      palette(palette),
-      palette_mode(palette_mode),
+      colors(colors),
       attributes(attributes),
-      reduction(reduction),
-      cell_side(tile_side >> reduction) {}
+      // Checked: no box reaches past the tile.
+      reduction(std::clamp(reduction, 0, max_reduction)),
+      cell_side(tile_side >> this->reduction) {}
 
 PaletteColor CellTexels::texel(int i, int j) const {
     int row = (attributes & TextureCell::flip_vertical) ? cell_side - 1 - i : i;
@@ -21,29 +20,13 @@ PaletteColor CellTexels::texel(int i, int j) const {
     return fetch_texel(row, col);
 }
 
-const PaletteColor& CellTexels::entry(int tile_row, int tile_col) const {
-    const uint8_t value = tile[static_cast<std::size_t>(tile_row * tile_side + tile_col)];
-    return palette.entries[palette_entry_index(palette_mode, value)];
-}
-
 PaletteColor CellTexels::fetch_texel(int row, int col) const {
-    if (reduction == 0) return entry(row, col);
-    // The box's last texel lies at ((side - 1) << r) + r <= 15 on each axis for r = 1..4.
-    const int box = reduction + 1;
-    const int top = row << reduction;
-    const int left = col << reduction;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    for (int y = 0; y < box; ++y) {
-        for (int x = 0; x < box; ++x) {
-            const PaletteColor& color = entry(top + y, left + x);
-            red += color.red;
-            green += color.green;
-            blue += color.blue;
-        }
+    const int first = (row << reduction) * tile_side + (col << reduction);
+    switch (reduction) {
+        case 0: return box_color<0>(first);
+        case 1: return box_color<1>(first);
+        case 2: return box_color<2>(first);
+        case 3: return box_color<3>(first);
+        default: return box_color<4>(first);
     }
-    const int count = box * box;
-    return {static_cast<uint8_t>(blue / count), static_cast<uint8_t>(green / count), static_cast<uint8_t>(red / count),
-            0};
 }

@@ -35,6 +35,9 @@ TransformedVertex effect_vertex(float x, float y, float z, uint32_t color) {
     return {x, y, z, 1.0f, color, 0, 0.0f, 0.0f};
 }
 
+// Multiplying by white (255 in every channel) leaves every pixel as it was.
+constexpr bool changes_no_pixel(uint32_t multiply_color) { return (multiply_color & 0x00FFFFFFu) == 0x00FFFFFFu; }
+
 }  // namespace
 
 DisplayContext::DisplayContext(GraphicsSystem& system) : graphics(system) {}
@@ -111,6 +114,8 @@ void DisplayContext::fade(float r, float g, float b) {
     if (device == nullptr) return;
     set_multiply_states();
     const uint32_t color = effect_color(r, g, b);
+    // The states stay set as the pass leaves them, drawn or not.
+    if (changes_no_pixel(color)) return;
     const auto right = static_cast<float>(width);
     const auto bottom = static_cast<float>(height);
     const std::array<TransformedVertex, 4> quad{
@@ -142,6 +147,7 @@ void DisplayContext::fake_interlace(int level, bool odd) {
     set_multiply_states();
     // Unsigned, so that a level past 255 spills into the next channel as the colour rule does.
     const uint32_t color = 0xFF000000u | static_cast<uint32_t>(level) * 0x010101u;
+    if (changes_no_pixel(color)) return;
     const auto right = static_cast<float>(width);
     for (int y = odd ? 1 : 0; y < height; y += 2) {
         const auto row = static_cast<float>(y);

@@ -27,11 +27,12 @@ public:
               int depth_bits, int refresh_rate);
     void shutdown();
 
-    // Multiplies the whole drawing area by the colour.
+    // Multiplies the whole drawing area by the colour; white, which changes no pixel, draws nothing.
     void fade(float r, float g, float b);
     // An untextured rectangle in screen pixels at depth z; blending and depth states are the caller's.
     void fill_rect(float r, float g, float b, float x, float y, float rect_width, float rect_height, float z);
-    // Multiplies every other row by level / 255: rows 1, 3, ... when odd, else 0, 2, ...
+    // Multiplies every other row by level / 255: rows 1, 3, ... when odd, else 0, 2, ...; level 255,
+    // which changes no pixel, draws nothing.
     void fake_interlace(int level, bool odd);
 
     std::unique_ptr<GraphicsContext> context;

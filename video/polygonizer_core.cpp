@@ -24,7 +24,10 @@ bool PolygonizerCore::load(DisplayContext* new_display, bool new_depth_bias, boo
     depth_bias = new_depth_bias;
     texture_filtering = new_texture_filtering;
     if (!textures.init(display, page_size, reduction, page_count, texture_format, mipmap)) return false;
-    if (loaded) return true;
+    if (loaded) {
+        put_models_on_device();
+        return true;
+    }
     if (!load_point_roms(roms.point_roms)) return false;
     if (!textures.load_cg_roms(roms.cg_roms)) return false;
     if (!textures.load_cg_maps(roms.cg_map_low.name, roms.cg_map_low.crc, roms.cg_map_high.name,
@@ -34,6 +37,7 @@ bool PolygonizerCore::load(DisplayContext* new_display, bool new_depth_bias, boo
     if (roms.palette_file != nullptr && !textures.load_palette_file(roms.palette_file)) return false;
     decode_models();
     loaded = true;
+    put_models_on_device();
     return true;
 }
 
@@ -151,6 +155,30 @@ void PolygonizerCore::decode_quad(std::span<const uint32_t> data, Model& model) 
     }
 }
 
+void PolygonizerCore::put_models_on_device() {
+    model_mesh.reset();
+    std::vector<LitVertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<MeshRange> ranges;
+    for (Model& model : models) {
+        for (Batch& batch : model.batches) {
+            batch.mesh_range = static_cast<int>(ranges.size());
+            ranges.push_back({static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(batch.vertices.size()),
+                              static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(batch.indices.size())});
+            vertices.insert(vertices.end(), batch.vertices.begin(), batch.vertices.end());
+            indices.insert(indices.end(), batch.indices.begin(), batch.indices.end());
+        }
+    }
+    GraphicsDevice* device = display != nullptr ? display->device : nullptr;
+    if (device != nullptr && !ranges.empty()) model_mesh = device->create_mesh(vertices, indices, ranges);
+    if (model_mesh) return;
+    for (Model& model : models) {
+        for (Batch& batch : model.batches) batch.mesh_range = -1;
+    }
+}
+
+void PolygonizerCore::release_model_mesh() { model_mesh.reset(); }
+
 void PolygonizerCore::begin_frame() {
     GraphicsDevice& device = *display->device;
     device.set_render_state(RenderState::cull_mode, CullMode::clockwise);
@@ -171,7 +199,9 @@ void PolygonizerCore::begin_frame() {
 }
 
 void PolygonizerCore::draw_model(Model& model, GraphicsDevice& device, bool bias, bool force_front) {
-    for (Batch& batch : model.batches) batch.draw(device, textures, bias, force_front, min_depth_priority);
+    for (Batch& batch : model.batches) {
+        batch.draw(device, textures, bias, force_front, min_depth_priority, model_mesh.get());
+    }
 }
 
 void PolygonizerCore::draw_quad(const std::array<QuadCorner, 4>& corners, uint32_t palette, uint32_t page,

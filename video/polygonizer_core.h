@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/graphics_mesh.h"
 #include "rom/graphics_rom_set.h"
 #include "video/model.h"
 #include "video/quad_vertex.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -25,7 +27,8 @@ public:
     // (each of its files holds one byte of every word).
     static constexpr std::size_t max_bank_words = std::size_t{1} << 24;
 
-    // Page textures at every call; the ROMs and models only the first time it succeeds.
+    // Page textures and the models' mesh at every call; the ROMs and models only the first time
+    // it succeeds.
     bool load(DisplayContext* new_display, bool new_depth_bias, bool new_texture_filtering, int page_size,
               int reduction, int page_count, const GraphicsRomSet& roms, int texture_format, bool mode2048,
               bool mipmap);
@@ -36,6 +39,12 @@ public:
     void decode_model(uint32_t number);
     // `data` must hold a quad (PointRomQuad::is_quad).
     void decode_quad(std::span<const uint32_t> data, Model& model);
+    // Every batch of every model into one mesh on the display's device, each batch a range of it,
+    // so that frames draw them without sending them again. Batches stay drawn from their own
+    // vertices when the device cannot hold the mesh.
+    void put_models_on_device();
+    // The mesh goes with the display, as the page textures do.
+    void release_model_mesh();
 
     // The render states every frame starts from; lost textures back and changed cells encoded.
     void begin_frame();
@@ -50,6 +59,8 @@ public:
     TextureStore textures;
     // By model number; the first ones stay empty.
     std::vector<Model> models;
+    // Every batch's vertices and indices on the device; null while there is none.
+    std::unique_ptr<GraphicsMesh> model_mesh;
     bool loaded = false;
     bool depth_bias = false;
     bool texture_filtering = false;

@@ -12,6 +12,7 @@
 #include "video/dxt1_encoder.h"
 #include "video/gamma_table.h"
 #include "video/graphics_rom_file.h"
+#include "video/palette_mode.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ bool TextureStore::init(DisplayContext* display_context, int page_side, int page
     page_width = page_height = static_cast<int>(unreduced >> reduction);
     texture_scale = max_unreduced_side / static_cast<int>(unreduced);
     page_textures.resize(static_cast<std::size_t>(page_count));
+    palette_rows_known = false;
     for (int page = 0; page < page_count; ++page) {
         if (!create_page_texture(page, texture_format, mipmap)) return false;
     }
@@ -161,6 +163,7 @@ bool TextureStore::load_cg_maps(std::string_view low_name, uint32_t low_crc, std
         if (bits & even_cell_high_code_bit) even.code |= mode2048_high_code_bit;
         if (bits & odd_cell_high_code_bit) odd.code |= mode2048_high_code_bit;
     }
+    palette_rows_known = false;
     return true;
 }
 
@@ -225,6 +228,7 @@ void TextureStore::set_cell_palettes(int page, int palette, int palette_mode, in
         cell.palette = number;
         cell.palette_mode = mode;
     });
+    note_palette_rows(page, palette, row0, row_end);
 }
 
 bool TextureStore::update_cell_palettes(int page, int palette, int palette_mode, int row0, int row_end, int col0,
@@ -238,7 +242,32 @@ bool TextureStore::update_cell_palettes(int page, int palette, int palette_mode,
         cell.palette_mode = mode;
         written = true;
     });
+    if (written) note_palette_rows(page, palette, row0, row_end);
     return written;
+}
+
+bool TextureStore::palette_rows_current() const {
+    // Cell maps replaced or resized since the rows were found need them found again.
+    return palette_rows_known && palette_rows.size() == static_cast<std::size_t>(map_page_count()) * cells_per_side;
+}
+
+void TextureStore::note_palette_rows(int page, int palette, int row0, int row_end) {
+    // Until the rows are worked out again from the cells there is nothing to keep up to date.
+    // Checked: only pages the rows were found for are written.
+    if (!palette_rows_current() || page < 0 || page >= map_page_count()) return;
+    const auto number = static_cast<std::size_t>(palette & (palette_count - 1));
+    PaletteSet* rows = palette_rows.data() + static_cast<std::size_t>(page) * cells_per_side;
+    // Capped as for_cells caps them.
+    for (int r = std::max(row0, 0); r < std::min(row_end, cells_per_side - 1); ++r) rows[r].set(number);
+}
+
+void TextureStore::find_palette_rows() {
+    palette_rows.assign(static_cast<std::size_t>(map_page_count()) * cells_per_side, PaletteSet{});
+    for (std::size_t i = 0; i < palette_rows.size(); ++i) {
+        const TextureCell* row = cells.data() + i * cells_per_side;
+        for (int c = 0; c < cells_per_side; ++c) palette_rows[i].set(row[c].palette & (palette_count - 1));
+    }
+    palette_rows_known = true;
 }
 
 void TextureStore::restore_lost_textures() {
@@ -252,10 +281,18 @@ void TextureStore::restore_lost_textures() {
 
 void TextureStore::upload_dirty_pages() {
     if (pages_valid && !any_palette_dirty()) return;
+    if (!palette_rows_current()) find_palette_rows();
+    PaletteSet dirty;
+    for (std::size_t p = 0; p < palettes.size(); ++p) dirty.set(p, palettes[p].dirty);
+    // Colours made in an earlier upload may be out of date; a new number makes them all stale.
+    if (++uploads == 0) {
+        uploads = 1;
+        std::ranges::fill(mode_colors_made, 0);
+    }
     bool all_written = true;
     for (int page = 0; page < static_cast<int>(page_textures.size()); ++page) {
         debug_output("#");
-        if (!upload_page(page)) all_written = false;
+        if (!upload_page(page, dirty)) all_written = false;
     }
     debug_output("\n");
     // A page that could not be locked keeps the dirty palettes, so the next frame tries again
@@ -265,21 +302,38 @@ void TextureStore::upload_dirty_pages() {
     mark_palettes(false);
 }
 
-bool TextureStore::upload_page(int page) {
+bool TextureStore::upload_page(int page, const PaletteSet& dirty) {
     if (page >= map_page_count()) return true;  // no cells to encode
     const int side = CellTexels::tile_side >> reduction;
     // Checked: init keeps pages to whole cells and 256 of them a side; this holds to that.
     const int rows = std::min(page_height / side, cells_per_side);
     const int columns = std::min(page_width / side, cells_per_side);
     const TextureCell* page_cells = cells.data() + static_cast<std::size_t>(page) * cells_per_page;
+    PaletteSet* row_palettes = palette_rows.data() + static_cast<std::size_t>(page) * cells_per_side;
     GraphicsTexture* texture = page_textures[static_cast<std::size_t>(page)].get();
     LockedSurface surface;
     bool locked = false;
+    // Runs of cell rows that had cells encoded, each with the columns from its first encoded
+    // cell to its last: at most every other row starts a run.
+    struct Run {
+        int first_row;
+        int end_row;
+        int first_column;
+        int end_column;
+    };
+    std::array<Run, cells_per_side / 2 + 1> runs{};
+    std::size_t run_count = 0;
     for (int r = 0; r < rows; ++r) {
+        if ((row_palettes[r] & dirty).none()) continue;
+        PaletteSet used;
+        int first_encoded = columns;
+        int end_encoded = 0;
+        const TextureCell* row = page_cells + r * cells_per_side;
         for (int c = 0; c < columns; ++c) {
-            const TextureCell& cell = page_cells[r * cells_per_side + c];
-            const Palette& palette = palette_of(cell);
-            if (!palette.dirty) continue;
+            const TextureCell& cell = row[c];
+            const std::size_t number = cell.palette & (palette_count - 1u);
+            used[number] = true;
+            if (!dirty[number]) continue;
             if (!locked) {
                 if (!texture || !texture->lock(surface)) {
                     debug_output("lock に失敗!\n");
@@ -287,15 +341,36 @@ bool TextureStore::upload_page(int page) {
                 }
                 locked = true;
             }
-            const CellTexels texels(tile(cell.code), palette, cell.palette_mode, cell.attributes, reduction);
+            const CellTexels texels(tile(cell.code), mode_colors_of(cell), cell.attributes, reduction);
             if (texel_format.is_dxt1) {
                 encode_dxt1_cell(texels, surface.bits, r, c);
             } else {
                 encode_rgb_cell(texels, surface.bits, r, c);
             }
+            first_encoded = std::min(first_encoded, c);
+            end_encoded = c + 1;
+        }
+        // Cells past the page's columns are never encoded, so their palettes need no place here.
+        row_palettes[r] = used;
+        if (end_encoded == 0) continue;
+        Run* last = run_count > 0 ? &runs[run_count - 1] : nullptr;
+        if (last != nullptr && last->end_row == r) {
+            last->end_row = r + 1;
+            last->first_column = std::min(last->first_column, first_encoded);
+            last->end_column = std::max(last->end_column, end_encoded);
+        } else {
+            runs[run_count++] = {r, r + 1, first_encoded, end_encoded};
         }
     }
-    if (locked) texture->unlock();
+    if (!locked) return true;
+    std::array<TexelRect, runs.size()> changed{};
+    for (std::size_t i = 0; i < run_count; ++i) {
+        const Run& run = runs[i];
+        changed[i] = {static_cast<uint32_t>(run.first_column * side), static_cast<uint32_t>(run.first_row * side),
+                      static_cast<uint32_t>((run.end_column - run.first_column) * side),
+                      static_cast<uint32_t>((run.end_row - run.first_row) * side)};
+    }
+    texture->unlock_rects(std::span<const TexelRect>(changed.data(), run_count));
     return true;
 }
 
@@ -303,26 +378,30 @@ void TextureStore::encode_rgb_cell(const CellTexels& texels, uint8_t* bits, int 
     const int side = texels.side();
     const std::ptrdiff_t pitch = texel_format.pitch;
     const int bytes_per_pixel = texel_format.bytes_per_pixel;
-    uint8_t* row_start = bits + cell_row * side * pitch + std::ptrdiff_t{cell_col} * side * bytes_per_pixel;
-    for (int i = 0; i < side; ++i, row_start += pitch) {
-        for (int j = 0; j < side; ++j) texel_format.write(row_start + j * bytes_per_pixel, texels.texel(i, j));
-    }
+    uint8_t* first = bits + cell_row * side * pitch + std::ptrdiff_t{cell_col} * side * bytes_per_pixel;
+    texels.visit_texels([&](int i, int j, const PaletteColor& color) {
+        texel_format.write(first + i * pitch + j * bytes_per_pixel, color);
+    });
 }
 
 void TextureStore::encode_dxt1_cell(const CellTexels& texels, uint8_t* bits, int cell_row, int cell_col) const {
     // The page's blocks form a dense array, page_width / 4 to a block row, whatever the pitch.
-    const int blocks = texels.side() / dxt1_block_side;
+    const int side = texels.side();
+    const int blocks = side / dxt1_block_side;
     const std::size_t blocks_per_row = static_cast<std::size_t>(page_width / dxt1_block_side);
     const std::size_t first_block = static_cast<std::size_t>(cell_row * blocks) * blocks_per_row +
                                     static_cast<std::size_t>(cell_col * blocks);
+    std::array<PaletteColor, CellTexels::tile_side * CellTexels::tile_side> cell_texels;
+    texels.visit_texels([&](int i, int j, const PaletteColor& color) {
+        cell_texels[static_cast<std::size_t>(i * side + j)] = color;
+    });
     std::array<PaletteColor, dxt1_block_side * dxt1_block_side> block_texels;
     for (int by = 0; by < blocks; ++by) {
         for (int bx = 0; bx < blocks; ++bx) {
             for (int y = 0; y < dxt1_block_side; ++y) {
-                for (int x = 0; x < dxt1_block_side; ++x) {
-                    block_texels[static_cast<std::size_t>(y * dxt1_block_side + x)] =
-                        texels.texel(by * dxt1_block_side + y, bx * dxt1_block_side + x);
-                }
+                const PaletteColor* row = &cell_texels[static_cast<std::size_t>((by * dxt1_block_side + y) * side +
+                                                                                bx * dxt1_block_side)];
+                std::copy_n(row, dxt1_block_side, &block_texels[static_cast<std::size_t>(y * dxt1_block_side)]);
             }
             const Dxt1Block block = encode_dxt1_block(block_texels);
             const std::size_t index = first_block + static_cast<std::size_t>(by) * blocks_per_row + bx;
@@ -341,6 +420,21 @@ std::span<const uint8_t, TextureStore::tile_bytes> TextureStore::tile(uint16_t c
 const Palette& TextureStore::palette_of(const TextureCell& cell) const {
     // Masked: a cell's palette byte names one of the 128 palettes.
     return palettes[static_cast<std::size_t>(cell.palette & (palette_count - 1))];
+}
+
+const ModeColors& TextureStore::mode_colors_of(const TextureCell& cell) {
+    constexpr std::size_t modes = palette_mode_rules.size();
+    if (mode_colors.empty()) {
+        mode_colors.resize(palette_count * modes);
+        mode_colors_made.assign(palette_count * modes, 0);
+    }
+    // Masked: 128 palettes and 8 modes, as palette_of and the mode rules take them.
+    const std::size_t key = std::size_t{cell.palette & (palette_count - 1u)} * modes + (cell.palette_mode & (modes - 1));
+    if (mode_colors_made[key] != uploads) {
+        mode_colors[key] = ModeColors(palette_of(cell), cell.palette_mode);
+        mode_colors_made[key] = uploads;
+    }
+    return mode_colors[key];
 }
 
 void TextureStore::mark_palettes(bool dirty) {

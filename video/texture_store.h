@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -8,6 +9,7 @@
 
 #include "platform/gfx/graphics_texture.h"
 #include "rom/rom_file.h"
+#include "video/mode_colors.h"
 #include "video/palette.h"
 #include "video/texel_format.h"
 #include "video/texture_cell.h"
@@ -72,7 +74,10 @@ public:
 
     // Restores every lost page texture, whose cells are then all encoded again.
     void restore_lost_textures();
-    // Encodes every cell whose palette is dirty into its page texture, each page locked once.
+    // Encodes every cell whose palette is dirty into its page texture, each page locked once and
+    // only the rows of cells that changed handed to the device. The cells of a palette are found
+    // from the rows that use it, which the cell assignments above keep; cells written directly
+    // are taken in only when the rows are worked out again, after `init` or `load_cg_maps`.
     void upload_dirty_pages();
 
     // Pages the cell maps have.
@@ -97,15 +102,34 @@ public:
     TexelFormat texel_format;
 
 private:
+    using PaletteSet = std::bitset<palette_count>;
+
     // False when the page had a cell to encode but could not be locked.
-    bool upload_page(int page);
+    bool upload_page(int page, const PaletteSet& dirty);
+    // The palettes each cell row of every page uses, from the cells themselves.
+    void find_palette_rows();
+    bool palette_rows_current() const;
+    // The rows may also name palettes that none of their cells uses any more: an upload that
+    // scans such a row finds out and forgets them.
+    void note_palette_rows(int page, int palette, int row0, int row_end);
     void encode_rgb_cell(const CellTexels& texels, uint8_t* bits, int cell_row, int cell_col) const;
     void encode_dxt1_cell(const CellTexels& texels, uint8_t* bits, int cell_row, int cell_col) const;
     std::span<const uint8_t, tile_bytes> tile(uint16_t code) const;
     const Palette& palette_of(const TextureCell& cell) const;
+    // The colours of the cell's palette in its mode as they are in this upload.
+    const ModeColors& mode_colors_of(const TextureCell& cell);
     void mark_palettes(bool dirty);
     bool any_palette_dirty() const;
     // Calls `visit` on every cell of the rectangle, capped as `set_cell_palettes` says.
     template <class Visit>
     void for_cells(int page, int row0, int row_end, int col0, int col_end, Visit visit);
+
+    // By page and cell row: every palette a cell of the row uses (and perhaps a few more).
+    std::vector<PaletteSet> palette_rows;
+    bool palette_rows_known = false;
+    // By palette and mode, made when a cell first needs them in an upload: the number of the
+    // upload that made each (0: none yet), and the count of uploads so far.
+    std::vector<ModeColors> mode_colors;
+    std::vector<uint32_t> mode_colors_made;
+    uint32_t uploads = 0;
 };

@@ -54,6 +54,7 @@ bool make_display(MainWindow& window) {
 void recreate_display(MainWindow& window, SystemEmulator& emulator) {
     debug_output("reinit graphics\n");
     emulator.polygonizer->core.textures.release_page_textures();
+    emulator.polygonizer->core.release_model_mesh();
     debug_output("polygonizer terminated.\n");
     emulator.bg_layer->texture.reset();
     emulator.bg_layer->valid = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/matrix.h"
+#include "platform/gfx/graphics_mesh.h"
 #include "platform/gfx/graphics_texture.h"
 #include "platform/gfx/render_state.h"
 #include "platform/gfx/texture_stage_state.h"
@@ -48,6 +49,11 @@ struct TextureCreate {
     bool mipmap;
 };
 struct CapsGet {};
+struct MeshCreate {
+    std::size_t vertex_count;
+    std::size_t index_count;
+    std::vector<MeshRange> ranges;
+};
 struct SceneBegin {};
 struct SceneEnd {};
 
@@ -56,6 +62,9 @@ struct DrawCall {
     VertexFormat format;
     std::vector<std::byte> vertex_bytes;
     std::optional<std::vector<uint16_t>> indices;  // none for a draw without indices
+    // The mesh and range drawn from, for a draw of a mesh.
+    const GraphicsMesh* mesh = nullptr;
+    std::size_t mesh_range = 0;
 
     // The vertices, when they are of this format; empty otherwise.
     template <class Vertex>
@@ -68,4 +77,5 @@ struct DrawCall {
 };
 
 using DeviceCall = std::variant<RenderStateSet, RenderStateGet, TransformSet, ViewportSet, ViewportGet, TextureSet,
-                                TextureStageStateSet, TextureCreate, CapsGet, SceneBegin, SceneEnd, DrawCall>;
+                                TextureStageStateSet, TextureCreate, CapsGet, MeshCreate, SceneBegin, SceneEnd,
+                                DrawCall>;

@@ -1,6 +1,7 @@
 #include "platform/gfx/fixed_function_program.h"
 
 #include "platform/debug_output.h"
+#include "platform/gfx/gl_state_cache.h"
 
 #include <QOpenGLFunctions_3_3_Core>
 
@@ -159,6 +160,13 @@ void upload_matrix(QOpenGLFunctions_3_3_Core& gl, GLint location, const Matrix& 
     gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m[0].data());
 }
 
+// Uploads one input when it differs from what the uniform holds (or nothing is known yet).
+template <class Value, class Upload>
+void update(const std::optional<FixedFunctionProgram::Inputs>& uploaded, const FixedFunctionProgram::Inputs& inputs,
+            Value FixedFunctionProgram::Inputs::*field, Upload upload) {
+    if (!uploaded || (*uploaded).*field != inputs.*field) upload(inputs.*field);
+}
+
 }  // namespace
 
 FixedFunctionProgram::Switches FixedFunctionProgram::switches_of(const Inputs& inputs) {
@@ -186,12 +194,26 @@ std::string FixedFunctionProgram::switch_lines(const Switches& switches, GLenum 
     return lines;
 }
 
-std::unique_ptr<FixedFunctionProgram> FixedFunctionProgram::create(QOpenGLFunctions_3_3_Core& gl) {
-    std::unique_ptr<FixedFunctionProgram> result(new FixedFunctionProgram(gl));
+std::unique_ptr<FixedFunctionProgram> FixedFunctionProgram::create(QOpenGLFunctions_3_3_Core& gl,
+                                                                   GlStateCache& state) {
+    std::unique_ptr<FixedFunctionProgram> result(new FixedFunctionProgram(gl, state));
     // The shaders are built now for the draws' usual switches, so that a context whose driver
     // cannot build them is refused when it is made.
-    if (!result->build() || result->variant(switches_of(Inputs{})) == nullptr) return nullptr;
+    const bool built = result->build() && result->variant(switches_of(Inputs{})) != nullptr;
+    // Building bound the vertex array behind the cache's back.
+    state.forget();
+    if (!built) return nullptr;
     return result;
+}
+
+void FixedFunctionProgram::describe_vertices(QOpenGLFunctions_3_3_Core& gl) {
+    constexpr auto stride = static_cast<GLsizei>(VertexStream::stride);
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
+    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(24));
+    for (GLuint attribute = 0; attribute < 4; ++attribute) gl.glEnableVertexAttribArray(attribute);
 }
 
 bool FixedFunctionProgram::build() {
@@ -204,20 +226,14 @@ bool FixedFunctionProgram::build() {
     gl.glGenBuffers(1, &index_buffer);
     gl.glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
-    constexpr auto stride = static_cast<GLsizei>(VertexStream::stride);
-    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(0));
-    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
-    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(20));
-    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(24));
-    for (GLuint attribute = 0; attribute < 4; ++attribute) gl.glEnableVertexAttribArray(attribute);
+    describe_vertices(gl);
     return gl.glGetError() == GL_NO_ERROR;
 }
 
-const FixedFunctionProgram::Variant* FixedFunctionProgram::variant(const Switches& switches) {
+FixedFunctionProgram::Variant* FixedFunctionProgram::variant(const Switches& switches) {
     // A frame uses a handful of combinations, and draws of one kind come in runs.
     if (last_variant != nullptr && last_variant->switches == switches) return last_variant;
-    for (const Variant& known : variants) {
+    for (Variant& known : variants) {
         if (known.switches == switches) return last_variant = &known;
     }
     const GLuint vertex_shader =
@@ -246,38 +262,49 @@ const FixedFunctionProgram::Variant* FixedFunctionProgram::variant(const Switche
     const Uniforms uniforms{location("world_view"),  location("projection"), location("target_size"),
                             location("centre_offset"), location("fog_start"), location("fog_end"),
                             location("fog_color")};
-    gl.glUseProgram(program);
+    state.use_program(program);
     gl.glUniform1i(location("stage_texture"), 0);
-    variants.push_back({switches, program, uniforms});
+    variants.push_back({switches, program, uniforms, std::nullopt});
     // The list only grows, but a push may move its elements.
     last_variant = nullptr;
     return &variants.back();
 }
 
 bool FixedFunctionProgram::use(const Inputs& inputs) {
-    const Variant* chosen = variant(switches_of(inputs));
+    Variant* chosen = variant(switches_of(inputs));
     if (chosen == nullptr) return false;
-    const Uniforms& uniforms = chosen->uniforms;
-    gl.glUseProgram(chosen->program);
-    upload_matrix(gl, uniforms.world_view, inputs.world_view);
-    upload_matrix(gl, uniforms.projection, inputs.projection);
-    gl.glUniform2f(uniforms.target_size, inputs.target_size[0], inputs.target_size[1]);
-    gl.glUniform2f(uniforms.centre_offset, inputs.centre_offset[0], inputs.centre_offset[1]);
-    gl.glUniform1f(uniforms.fog_start, inputs.fog_start);
-    gl.glUniform1f(uniforms.fog_end, inputs.fog_end);
-    gl.glUniform3f(uniforms.fog_color, inputs.fog_color[0], inputs.fog_color[1], inputs.fog_color[2]);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, inputs.texture);
-    gl.glBindSampler(0, sampler);
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, inputs.min_filter);
-    gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, inputs.mag_filter);
+    state.use_program(chosen->program);
+    std::optional<Inputs>& uploaded = chosen->uploaded;
+    if (!uploaded || *uploaded != inputs) {
+        const Uniforms& uniforms = chosen->uniforms;
+        auto as_float = [this](GLint location) { return [this, location](float value) { gl.glUniform1f(location, value); }; };
+        auto as_matrix = [this](GLint location) {
+            return [this, location](const Matrix& matrix) { upload_matrix(gl, location, matrix); };
+        };
+        auto as_pair = [this](GLint location) {
+            return [this, location](const std::array<float, 2>& pair) { gl.glUniform2f(location, pair[0], pair[1]); };
+        };
+        update(uploaded, inputs, &Inputs::world_view, as_matrix(uniforms.world_view));
+        update(uploaded, inputs, &Inputs::projection, as_matrix(uniforms.projection));
+        update(uploaded, inputs, &Inputs::target_size, as_pair(uniforms.target_size));
+        update(uploaded, inputs, &Inputs::centre_offset, as_pair(uniforms.centre_offset));
+        update(uploaded, inputs, &Inputs::fog_start, as_float(uniforms.fog_start));
+        update(uploaded, inputs, &Inputs::fog_end, as_float(uniforms.fog_end));
+        update(uploaded, inputs, &Inputs::fog_color, [this, &uniforms](const std::array<float, 3>& color) {
+            gl.glUniform3f(uniforms.fog_color, color[0], color[1], color[2]);
+        });
+        uploaded = inputs;
+    }
+    state.bind_texture(inputs.texture);
+    state.bind_sampler(sampler);
+    state.sampler_filters(sampler, inputs.min_filter, inputs.mag_filter);
     return true;
 }
 
 void FixedFunctionProgram::draw(PrimitiveType type, const VertexStream& vertices,
                                 std::optional<std::span<const uint16_t>> indices) {
-    gl.glBindVertexArray(vertex_array);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    state.bind_vertex_array(vertex_array);
+    state.bind_array_buffer(vertex_buffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.bytes.size()), vertices.bytes.data(),
                     GL_STREAM_DRAW);
     if (!indices) {
@@ -287,4 +314,10 @@ void FixedFunctionProgram::draw(PrimitiveType type, const VertexStream& vertices
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size_bytes()), indices->data(),
                     GL_STREAM_DRAW);
     gl.glDrawElements(gl_primitive(type), static_cast<GLsizei>(indices->size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void FixedFunctionProgram::draw_indexed(PrimitiveType type, GLsizei index_count, std::size_t first_index,
+                                        GLint first_vertex) {
+    gl.glDrawElementsBaseVertex(gl_primitive(type), index_count, GL_UNSIGNED_SHORT,
+                                reinterpret_cast<const void*>(first_index * sizeof(uint16_t)), first_vertex);
 }

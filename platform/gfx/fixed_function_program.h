@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class GlStateCache;
 class QOpenGLFunctions_3_3_Core;
 
 // The shader pair that does what the fixed-function pipeline did for the states in use, with the
@@ -46,14 +47,23 @@ public:
         GLint alpha_op = static_cast<GLint>(TextureOp::select_arg1);
         GLint alpha_arg1 = static_cast<GLint>(TextureArgument::texture);
         GLint alpha_arg2 = static_cast<GLint>(TextureArgument::current);
+
+        friend bool operator==(const Inputs&, const Inputs&) = default;
     };
 
     // Null when the shaders do not build (the compiler's log goes to the debug output).
-    static std::unique_ptr<FixedFunctionProgram> create(QOpenGLFunctions_3_3_Core& gl);
+    static std::unique_ptr<FixedFunctionProgram> create(QOpenGLFunctions_3_3_Core& gl, GlStateCache& state);
 
-    // False when the program for these inputs does not build.
+    // How the shader reads the 32-byte vertices of the array buffer bound to the bound vertex array.
+    static void describe_vertices(QOpenGLFunctions_3_3_Core& gl);
+
+    // Sets only the inputs that differ from the last draw's with the same switches; false when
+    // the program for these inputs does not build.
     bool use(const Inputs& inputs);
     void draw(PrimitiveType type, const VertexStream& vertices, std::optional<std::span<const uint16_t>> indices);
+    // Indices from `first_index` on in the bound vertex array's index buffer, counting from
+    // `first_vertex` of its vertices.
+    void draw_indexed(PrimitiveType type, GLsizei index_count, std::size_t first_index, GLint first_vertex);
 
 private:
     // What decides which paths of the shaders a draw takes; each combination is its own program.
@@ -84,22 +94,27 @@ private:
         Switches switches;
         GLuint program;
         Uniforms uniforms;
+        // What the program's uniforms hold: none until its first draw sets them all. Nothing but
+        // these draws sets them, so they stay known from one frame to the next.
+        std::optional<Inputs> uploaded;
     };
 
     static Switches switches_of(const Inputs& inputs);
     // The shader text's first lines for a combination: the version and the switches as constants.
     static std::string switch_lines(const Switches& switches, GLenum kind);
 
-    explicit FixedFunctionProgram(QOpenGLFunctions_3_3_Core& functions) : gl(functions) {}
+    FixedFunctionProgram(QOpenGLFunctions_3_3_Core& functions, GlStateCache& state_cache)
+        : gl(functions), state(state_cache) {}
     // The vertex buffers and the sampler, which every program shares.
     bool build();
     // Built on first use; null when it does not build (the log goes to the debug output).
-    const Variant* variant(const Switches& switches);
+    Variant* variant(const Switches& switches);
 
     // The objects belong to the one context and are freed with it.
     QOpenGLFunctions_3_3_Core& gl;
+    GlStateCache& state;
     std::vector<Variant> variants;
-    const Variant* last_variant = nullptr;
+    Variant* last_variant = nullptr;
     GLuint vertex_array = 0;
     GLuint vertex_buffer = 0;
     GLuint index_buffer = 0;

@@ -103,12 +103,14 @@ bool GlContext::clear(uint32_t flags) {
     if ((flags & clear_target) != 0) buffers |= GL_COLOR_BUFFER_BIT;
     if ((flags & clear_zbuffer) != 0) buffers |= GL_DEPTH_BUFFER_BIT;
     target->clear(buffers);
+    surface->state().forget();
     return true;
 }
 
 bool GlContext::update_frame(uint32_t) {
     if (!surface->make_current()) return false;
     target->show_in(surface->window_framebuffer(), surface->window_pixels());
+    surface->state().forget();
     surface->swap_buffers();
     return true;
 }
@@ -117,16 +119,19 @@ bool GlContext::restore_surfaces() { return surface->valid(); }
 
 QImage GlContext::read_frame() {
     if (!surface->make_current()) return {};
+    surface->state().forget();
     return target->read_color();
 }
 
 std::vector<float> GlContext::read_depth() {
     if (!surface->make_current()) return {};
+    surface->state().forget();
     return target->read_depth();
 }
 
 QImage GlContext::read_window() {
     if (!surface->make_current()) return {};
+    surface->state().forget();
     target->show_in(surface->window_framebuffer(), surface->window_pixels());
     return target->read_window(surface->window_framebuffer(), surface->window_pixels());
 }

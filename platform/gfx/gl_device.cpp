@@ -1,6 +1,8 @@
 #include "platform/gfx/gl_device.h"
 
+#include "platform/gfx/gl_mesh.h"
 #include "platform/gfx/gl_render_target.h"
+#include "platform/gfx/gl_state_cache.h"
 #include "platform/gfx/gl_surface.h"
 #include "platform/gfx/gl_texture.h"
 #include "platform/gfx/gl_texture_name.h"
@@ -81,7 +83,7 @@ std::array<float, 3> color_channels(uint32_t argb) {
 }  // namespace
 
 std::unique_ptr<GlDevice> GlDevice::create(GlSurface& surface, GlRenderTarget& target) {
-    auto program = FixedFunctionProgram::create(surface.functions());
+    auto program = FixedFunctionProgram::create(surface.functions(), surface.state());
     if (!program) return nullptr;
     return std::unique_ptr<GlDevice>(new GlDevice(surface, target, std::move(program)));
 }
@@ -140,6 +142,24 @@ bool GlDevice::get_caps(DeviceCaps& caps) {
     return true;
 }
 
+std::unique_ptr<GraphicsMesh> GlDevice::create_mesh(std::span<const LitVertex> vertices,
+                                                    std::span<const uint16_t> indices,
+                                                    std::span<const MeshRange> ranges) {
+    return GlMesh::create(surface.shared_from_this(), vertices, indices, ranges);
+}
+
+bool GlDevice::draw_mesh(PrimitiveType type, const GraphicsMesh& mesh, std::size_t range) {
+    // Only a mesh of this device can be drawn: another's names mean nothing in this context.
+    const auto* gl_mesh = dynamic_cast<const GlMesh*>(&mesh);
+    if (gl_mesh == nullptr || !gl_mesh->made_in(surface) || range >= gl_mesh->range_count()) return false;
+    if (!prepare_draw(VertexFormat::lit)) return false;
+    const MeshRange& part = gl_mesh->range(range);
+    surface.state().bind_vertex_array(gl_mesh->vertex_array());
+    program->draw_indexed(type, static_cast<GLsizei>(part.index_count), part.first_index,
+                          static_cast<GLint>(part.first_vertex));
+    return true;
+}
+
 bool GlDevice::begin_scene() {
     if (in_scene || !surface.make_current()) return false;
     in_scene = true;
@@ -155,15 +175,20 @@ bool GlDevice::end_scene() {
 bool GlDevice::draw(PrimitiveType type, const VertexStream& vertices,
                     std::optional<std::span<const uint16_t>> indices) {
     if (!drawable(vertices, indices.value_or(std::span<const uint16_t>{}))) return false;
-    if (!surface.make_current()) return false;
-    target.bind();
-    if (!apply_states(vertices.format)) return false;
+    if (!prepare_draw(vertices.format)) return false;
     program->draw(type, vertices, indices);
     return true;
 }
 
+bool GlDevice::prepare_draw(VertexFormat format) {
+    if (!surface.make_current()) return false;
+    surface.state().bind_framebuffer(target.framebuffer_name());
+    return apply_states(format);
+}
+
 bool GlDevice::apply_states(VertexFormat format) {
-    QOpenGLFunctions_3_3_Core& gl = surface.functions();
+    GlStateCache& gl = surface.state();
+    using Capability = GlStateCache::Capability;
     const bool pretransformed = format == VertexFormat::transformed;
     const Viewport& viewport = state.viewport;
     const auto frame_width = static_cast<GLint>(state.target_width);
@@ -174,45 +199,42 @@ bool GlDevice::apply_states(VertexFormat format) {
     const auto width = static_cast<GLsizei>(viewport.width);
     const auto height = static_cast<GLsizei>(viewport.height);
     const GLint bottom = frame_height - static_cast<GLint>(viewport.y) - height;
-    gl.glEnable(GL_SCISSOR_TEST);
-    gl.glScissor(x, bottom, width, height);
+    gl.enable(Capability::scissor_test, true);
+    gl.scissor(x, bottom, width, height);
     if (pretransformed) {
         // Screen coordinates bypass the viewport's mapping; its rectangle still clips them.
-        gl.glViewport(0, 0, frame_width, frame_height);
-        gl.glDepthRange(0.0, 1.0);
+        gl.viewport(0, 0, frame_width, frame_height);
+        gl.depth_range(0.0f, 1.0f);
     } else {
-        gl.glViewport(x, bottom, width, height);
-        gl.glDepthRange(viewport.min_z, viewport.max_z);
+        gl.viewport(x, bottom, width, height);
+        gl.depth_range(viewport.min_z, viewport.max_z);
     }
 
     const auto cull = static_cast<CullMode>(state.render_state(RenderState::cull_mode));
-    if (cull == CullMode::clockwise || cull == CullMode::counter_clockwise) {
+    const bool culled = cull == CullMode::clockwise || cull == CullMode::counter_clockwise;
+    gl.enable(Capability::cull_face, culled);
+    if (culled) {
         // Screen y runs down and OpenGL's window y up, but the top row is on top in both, so a
         // winding looks the same in each: the faces kept are those of the other winding.
-        gl.glEnable(GL_CULL_FACE);
-        gl.glCullFace(GL_BACK);
-        gl.glFrontFace(cull == CullMode::clockwise ? GL_CCW : GL_CW);
-    } else {
-        gl.glDisable(GL_CULL_FACE);
+        gl.cull_face(GL_BACK);
+        gl.front_face(cull == CullMode::clockwise ? GL_CCW : GL_CW);
     }
 
-    if (state.enabled(RenderState::z_enable)) {
-        gl.glEnable(GL_DEPTH_TEST);
-        gl.glDepthFunc(table_entry(gl_compare_functions, state.render_state(RenderState::z_function),
-                                   RenderState::z_function));
-    } else {
-        gl.glDisable(GL_DEPTH_TEST);
+    const bool depth_test = state.enabled(RenderState::z_enable);
+    gl.enable(Capability::depth_test, depth_test);
+    if (depth_test) {
+        gl.depth_func(table_entry(gl_compare_functions, state.render_state(RenderState::z_function),
+                                  RenderState::z_function));
     }
-    gl.glDepthMask(state.enabled(RenderState::z_write_enable) ? GL_TRUE : GL_FALSE);
+    gl.depth_mask(state.enabled(RenderState::z_write_enable));
 
-    if (state.enabled(RenderState::alpha_blend_enable)) {
-        gl.glEnable(GL_BLEND);
-        gl.glBlendFunc(
+    const bool blend = state.enabled(RenderState::alpha_blend_enable);
+    gl.enable(Capability::blend, blend);
+    if (blend) {
+        gl.blend_func(
             table_entry(gl_blend_factors, state.render_state(RenderState::source_blend), RenderState::source_blend),
             table_entry(gl_blend_factors, state.render_state(RenderState::destination_blend),
                         RenderState::destination_blend));
-    } else {
-        gl.glDisable(GL_BLEND);
     }
 
     // Lighting, the alpha test and colour keys need nothing here: the vertices come lit, the

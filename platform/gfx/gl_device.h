@@ -11,7 +11,7 @@ class GlSurface;
 class GlTextureName;
 
 // The device over OpenGL: it keeps the states it is given and turns them into OpenGL state and
-// shader inputs at each draw, into the off-screen frame.
+// shader inputs at each draw, into the off-screen frame, calling OpenGL only for what changed.
 class GlDevice : public GraphicsDevice {
 public:
     // Null when the shaders cannot be built (the surface's context is current).
@@ -30,6 +30,9 @@ public:
     std::unique_ptr<GraphicsTexture> create_texture(uint32_t width, uint32_t height, TextureFormat format,
                                                     bool mipmap) override;
     bool get_caps(DeviceCaps& caps) override;
+    std::unique_ptr<GraphicsMesh> create_mesh(std::span<const LitVertex> vertices, std::span<const uint16_t> indices,
+                                              std::span<const MeshRange> ranges) override;
+    bool draw_mesh(PrimitiveType type, const GraphicsMesh& mesh, std::size_t range) override;
     bool begin_scene() override;
     bool end_scene() override;
 
@@ -38,7 +41,8 @@ private:
 
     bool draw(PrimitiveType type, const VertexStream& vertices,
               std::optional<std::span<const uint16_t>> indices) override;
-    // False when the shaders for these states do not build.
+    // False when the context cannot be made current or the shaders for these states do not build.
+    bool prepare_draw(VertexFormat format);
     bool apply_states(VertexFormat format);
 
     GlSurface& surface;

@@ -25,6 +25,7 @@ public:
     int width() const { return frame_width; }
     int height() const { return frame_height; }
     void bind();
+    GLuint framebuffer_name() const { return framebuffer; }
     // The whole frame, whatever the scissor and write masks are.
     void clear(GLbitfield buffers);
     // Scaled into the window's framebuffer with the frame's proportions, black around it.

@@ -44,6 +44,7 @@ std::shared_ptr<GlSurface> GlSurface::create(QWindow& window, const QSurfaceForm
         debug_output("OpenGL 3.3 core functions are not available.\n");
         return nullptr;
     }
+    surface->cache.emplace(*surface->gl);
     const auto* name = reinterpret_cast<const char*>(surface->gl->glGetString(GL_RENDERER));
     surface->renderer_name = name != nullptr ? name : "";
     return surface;

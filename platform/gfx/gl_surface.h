@@ -7,7 +7,10 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/gfx/gl_state_cache.h"
 
 class QOpenGLFunctions_3_3_Core;
 
@@ -25,6 +28,8 @@ public:
     // False when the window is gone or the context cannot be made current on it.
     bool make_current();
     QOpenGLFunctions_3_3_Core& functions() { return *gl; }
+    // What the device's draws last set in this context.
+    GlStateCache& state() { return *cache; }
     GLuint window_framebuffer() const { return context.defaultFramebufferObject(); }
     QSize window_pixels() const;
     // Shows the back buffer; a window that is not on the screen has nothing to show it in.
@@ -41,5 +46,6 @@ private:
     QOpenGLContext context;
     QPointer<QWindow> window;
     QOpenGLFunctions_3_3_Core* gl = nullptr;
+    std::optional<GlStateCache> cache;
     std::string renderer_name;
 };

@@ -6,6 +6,9 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 
+#include <cstring>
+#include <optional>
+
 namespace {
 
 // Errors left by earlier calls must not be taken for this texture's.
@@ -39,31 +42,82 @@ GlTexture::GlTexture(const std::shared_ptr<GlSurface>& surface, const SurfaceDes
       texel_format(texels_format), mipmapped(mipmap), texels(bytes, 0) {}
 
 bool GlTexture::upload(GlSurface& surface, bool allocate) {
-    QOpenGLFunctions_3_3_Core& gl = surface.functions();
-    clear_errors(gl);
+    if (!allocate) {
+        const TexelRect whole{0, 0, description.width, description.height};
+        return upload_rects(surface, std::span<const TexelRect>(&whole, 1));
+    }
+    QOpenGLFunctions_3_3_Core& gl = begin_upload(surface);
     const auto width = static_cast<GLsizei>(description.width);
     const auto height = static_cast<GLsizei>(description.height);
+    if (texel_format.compressed) {
+        gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLenum>(texel_format.internal_format), width, height,
+                                  0, static_cast<GLsizei>(texels.size()), texels.data());
+    } else {
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, texel_format.internal_format, width, height, 0, texel_format.format,
+                        texel_format.type, texels.data());
+    }
+    if (mipmapped) gl.glGenerateMipmap(GL_TEXTURE_2D);
+    return gl.glGetError() == GL_NO_ERROR;
+}
+
+QOpenGLFunctions_3_3_Core& GlTexture::begin_upload(GlSurface& surface) {
+    QOpenGLFunctions_3_3_Core& gl = surface.functions();
+    // The texture is bound here, not where the device's draws bound theirs.
+    surface.state().forget();
+    clear_errors(gl);
     gl.glBindTexture(GL_TEXTURE_2D, name->get());
     // Rows follow one another with no padding.
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (texel_format.compressed) {
-        const auto size = static_cast<GLsizei>(texels.size());
-        if (allocate) {
-            gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLenum>(texel_format.internal_format), width,
-                                      height, 0, size, texels.data());
+    return gl;
+}
+
+bool GlTexture::upload_rects(GlSurface& surface, std::span<const TexelRect> changed) {
+    QOpenGLFunctions_3_3_Core& gl = begin_upload(surface);
+    constexpr std::size_t block_side = 4;
+    constexpr std::size_t block_bytes = 8;
+    const std::size_t blocks_per_row = (std::size_t{description.width} + block_side - 1) / block_side;
+    bool any = false;
+    for (const TexelRect& rect : changed) {
+        const TexelRect taken =
+            rect_handed_over(rect, description.width, description.height, texel_format.compressed);
+        if (taken.empty()) continue;
+        any = true;
+        const auto left = static_cast<GLint>(taken.left);
+        const auto top = static_cast<GLint>(taken.top);
+        const auto width = static_cast<GLsizei>(taken.width);
+        const auto height = static_cast<GLsizei>(taken.height);
+        if (texel_format.compressed) {
+            const std::size_t rect_blocks = (taken.width + block_side - 1) / block_side;
+            const std::size_t rect_block_rows = (taken.height + block_side - 1) / block_side;
+            const std::size_t row_bytes = rect_blocks * block_bytes;
+            const std::size_t first_block = taken.top / block_side * blocks_per_row + taken.left / block_side;
+            const uint8_t* blocks = texels.data() + first_block * block_bytes;
+            // Whole block rows lie one after another already; a narrower rectangle's blocks are
+            // copied row by row out of the page's block array.
+            if (rect_blocks != blocks_per_row) {
+                block_scratch.resize(rect_block_rows * row_bytes);
+                for (std::size_t row = 0; row < rect_block_rows; ++row) {
+                    std::memcpy(block_scratch.data() + row * row_bytes, blocks + row * blocks_per_row * block_bytes,
+                                row_bytes);
+                }
+                blocks = block_scratch.data();
+            }
+            gl.glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height,
+                                         static_cast<GLenum>(texel_format.internal_format),
+                                         static_cast<GLsizei>(rect_block_rows * row_bytes), blocks);
         } else {
-            gl.glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height,
-                                         static_cast<GLenum>(texel_format.internal_format), size, texels.data());
+            // The host rows keep their pitch: OpenGL skips to the rectangle in each.
+            const std::size_t bytes_per_texel = description.pixel_format.bit_count / 8;
+            const std::size_t first_byte =
+                std::size_t{taken.top} * static_cast<std::size_t>(description.pitch) + taken.left * bytes_per_texel;
+            gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(description.width));
+            gl.glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height, texel_format.format, texel_format.type,
+                               texels.data() + first_byte);
         }
-    } else if (allocate) {
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, texel_format.internal_format, width, height, 0, texel_format.format,
-                        texel_format.type, texels.data());
-    } else {
-        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, texel_format.format, texel_format.type,
-                           texels.data());
     }
-    if (mipmapped) gl.glGenerateMipmap(GL_TEXTURE_2D);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (any && mipmapped) gl.glGenerateMipmap(GL_TEXTURE_2D);
     return gl.glGetError() == GL_NO_ERROR;
 }
 
@@ -79,12 +133,17 @@ bool GlTexture::lock(LockedSurface& surface) {
     return true;
 }
 
-bool GlTexture::unlock() {
+bool GlTexture::unlock() { return upload_at_unlock(std::nullopt); }
+
+bool GlTexture::unlock_rects(std::span<const TexelRect> changed) { return upload_at_unlock(changed); }
+
+bool GlTexture::upload_at_unlock(std::optional<std::span<const TexelRect>> changed) {
     if (!is_locked) return false;
     is_locked = false;
     const std::shared_ptr<GlSurface> surface = owner.lock();
     if (!surface || !surface->valid() || !surface->make_current()) return false;
-    return upload(*surface, false);
+    if (!changed) return upload(*surface, false);
+    return upload_rects(*surface, *changed);
 }
 
 bool GlTexture::is_lost() const {

@@ -5,14 +5,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 class GlSurface;
 class GlTextureName;
+class QOpenGLFunctions_3_3_Core;
 
 // A texture of the OpenGL device. Its texels live in host memory, where a lock hands them out
-// whole as Direct3D laid them out; each unlock hands all of them to OpenGL (and makes the
-// mip-maps again when it has them).
+// whole as Direct3D laid them out; each unlock hands all of them to OpenGL, or only the rows it
+// is told changed (and makes the mip-maps again when it has them).
 class GlTexture : public GraphicsTexture {
 public:
     // In the requested format or the nearest the context has. Null when OpenGL refuses the
@@ -25,6 +28,7 @@ public:
     bool lock(LockedSurface& surface) override;
     // False, after the lock ends, when the texels could not be handed to OpenGL.
     bool unlock() override;
+    bool unlock_rects(std::span<const TexelRect> changed) override;
     // Lost with its context: the context is gone or the graphics hardware was reset.
     bool is_lost() const override;
     // A texture of a live context has lost nothing; one whose context is lost cannot come back
@@ -40,6 +44,12 @@ private:
 
     // Level 0 from the host texels; `allocate` makes its storage first. The context is current.
     bool upload(GlSurface& surface, bool allocate);
+    // These rectangles of level 0 from the host texels into the storage made already.
+    bool upload_rects(GlSurface& surface, std::span<const TexelRect> changed);
+    // Binds the texture for an upload; the functions to upload with.
+    QOpenGLFunctions_3_3_Core& begin_upload(GlSurface& surface);
+    // Every texel when no rectangles are given.
+    bool upload_at_unlock(std::optional<std::span<const TexelRect>> changed);
 
     std::weak_ptr<GlSurface> owner;
     std::shared_ptr<GlTextureName> name;
@@ -47,5 +57,7 @@ private:
     GlTexelFormat texel_format;
     bool mipmapped;
     std::vector<uint8_t> texels;
+    // A rectangle of DXT1 blocks laid out densely for OpenGL, which reads no block-row pitch.
+    std::vector<uint8_t> block_scratch;
     bool is_locked = false;
 };

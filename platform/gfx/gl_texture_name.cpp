@@ -12,7 +12,10 @@ GlTextureName::~GlTextureName() {
     const std::shared_ptr<GlSurface> surface = owner.lock();
     // A context that cannot be made current any more (its window is gone) keeps the name until
     // the context itself goes, and every name with it.
-    if (surface && surface->make_current()) surface->functions().glDeleteTextures(1, &name);
+    if (!surface || !surface->make_current()) return;
+    surface->functions().glDeleteTextures(1, &name);
+    // A bound texture that is deleted leaves its unit without one.
+    surface->state().forget();
 }
 
 bool GlTextureName::made_in(const GlSurface& surface) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/device_caps.h"
+#include "platform/gfx/graphics_mesh.h"
 #include "platform/gfx/graphics_texture.h"
 #include "platform/gfx/matrix.h"
 #include "platform/gfx/render_state.h"
@@ -54,6 +55,11 @@ public:
     virtual std::unique_ptr<GraphicsTexture> create_texture(uint32_t width, uint32_t height, TextureFormat format,
                                                             bool mipmap) = 0;
     virtual bool get_caps(DeviceCaps& caps) = 0;
+    // Geometry kept on the device from now on; null when the ranges are not valid for the
+    // vertices and indices (mesh_ranges_valid) or the device cannot hold them.
+    virtual std::unique_ptr<GraphicsMesh> create_mesh(std::span<const LitVertex> vertices,
+                                                      std::span<const uint16_t> indices,
+                                                      std::span<const MeshRange> ranges) = 0;
 
     virtual bool begin_scene() = 0;
     virtual bool end_scene() = 0;
@@ -64,10 +70,18 @@ public:
     bool draw_primitive(PrimitiveType type, std::span<const LitVertex> vertices) {
         return draw(type, VertexStream::of(vertices), std::nullopt);
     }
+    bool draw_indexed_primitive(PrimitiveType type, std::span<const TransformedVertex> vertices,
+                                std::span<const uint16_t> indices) {
+        return draw(type, VertexStream::of(vertices), indices);
+    }
     bool draw_indexed_primitive(PrimitiveType type, std::span<const LitVertex> vertices,
                                 std::span<const uint16_t> indices) {
         return draw(type, VertexStream::of(vertices), indices);
     }
+
+    // One range of a mesh of this device, drawn as draw_indexed_primitive would draw its vertices
+    // and indices; false, drawing nothing, for a range the mesh does not have or another's mesh.
+    virtual bool draw_mesh(PrimitiveType type, const GraphicsMesh& mesh, std::size_t range) = 0;
 
 private:
     // Without indices the vertices are drawn in order.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // The surface formats the video code asks for, numbered as D3DX 7 numbered them.
 enum class TextureFormat : uint32_t {
@@ -40,6 +41,17 @@ struct LockedSurface {
     int32_t pitch = 0;
 };
 
+// A rectangle of a surface's texels: `width` columns from `left`, `height` rows from `top`.
+struct TexelRect {
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+    bool empty() const { return width == 0 || height == 0; }
+    friend constexpr bool operator==(const TexelRect&, const TexelRect&) = default;
+};
+
 // A texture surface, standing where the video code had a DirectDraw 7 surface. Its texels stay
 // as they were written from one lock to the next; unlock hands them to the device.
 class GraphicsTexture {
@@ -50,6 +62,10 @@ public:
     // False while it is locked already or lost.
     virtual bool lock(LockedSurface& surface) = 0;
     virtual bool unlock() = 0;
+    // As unlock, telling the device that only these rectangles changed while it was locked, so
+    // that only they need to reach it (a DXT1 surface's in whole 4 x 4 blocks); what lies past the
+    // surface is left out. A texture that cannot hand over part of itself hands over all.
+    virtual bool unlock_rects(std::span<const TexelRect>) { return unlock(); }
     // A lost texture has lost its texels; restore makes it usable again (contents undefined).
     virtual bool is_lost() const = 0;
     virtual bool restore() = 0;

@@ -28,9 +28,20 @@ bool MemoryTexture::lock(LockedSurface& surface) {
 }
 
 bool MemoryTexture::unlock() {
+    const TexelRect whole{0, 0, description.width, description.height};
+    return unlock_rects(std::span<const TexelRect>(&whole, 1));
+}
+
+bool MemoryTexture::unlock_rects(std::span<const TexelRect> changed) {
     if (!is_locked) return false;
     is_locked = false;
     ++unlocks;
+    handed.clear();
+    const bool dxt1 = description.pixel_format.four_cc == four_cc_dxt1;
+    for (const TexelRect& rect : changed) {
+        const TexelRect taken = rect_handed_over(rect, description.width, description.height, dxt1);
+        if (!taken.empty()) handed.push_back(taken);
+    }
     return true;
 }
 

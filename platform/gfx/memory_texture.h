@@ -20,6 +20,7 @@ public:
     bool get_surface_desc(SurfaceDescription& description) const override;
     bool lock(LockedSurface& surface) override;
     bool unlock() override;
+    bool unlock_rects(std::span<const TexelRect> changed) override;
     bool is_lost() const override { return lost; }
     bool restore() override;
 
@@ -29,6 +30,9 @@ public:
     void lose() { lost = true; }
     bool locked() const { return is_locked; }
     int unlock_count() const { return unlocks; }
+    // The rectangles the last unlock handed over, as a device takes them (rect_handed_over); the
+    // whole surface for a plain unlock.
+    const std::vector<TexelRect>& handed_rects() const { return handed; }
     TextureFormat format() const { return requested; }
     const std::vector<uint8_t>& texels() const { return bytes; }
 
@@ -41,4 +45,5 @@ private:
     bool is_locked = false;
     bool lost = false;
     int unlocks = 0;
+    std::vector<TexelRect> handed;
 };

@@ -1,5 +1,6 @@
 #include "platform/gfx/recording_device.h"
 
+#include "platform/gfx/memory_mesh.h"
 #include "platform/gfx/memory_texture.h"
 
 RecordingDevice::RecordingDevice(uint32_t target_width, uint32_t target_height, DeviceType device_type)
@@ -58,6 +59,27 @@ std::unique_ptr<GraphicsTexture> RecordingDevice::create_texture(uint32_t width,
 bool RecordingDevice::get_caps(DeviceCaps& caps) {
     log.emplace_back(CapsGet{});
     caps.device_type = reported_type;
+    return true;
+}
+
+std::unique_ptr<GraphicsMesh> RecordingDevice::create_mesh(std::span<const LitVertex> vertices,
+                                                           std::span<const uint16_t> indices,
+                                                           std::span<const MeshRange> ranges) {
+    log.emplace_back(MeshCreate{vertices.size(), indices.size(), {ranges.begin(), ranges.end()}});
+    if (meshes_refused) return nullptr;
+    return MemoryMesh::create(vertices, indices, ranges);
+}
+
+bool RecordingDevice::draw_mesh(PrimitiveType type, const GraphicsMesh& mesh, std::size_t range) {
+    // Only its own meshes are memory meshes.
+    const auto* own = dynamic_cast<const MemoryMesh*>(&mesh);
+    if (own == nullptr || range >= own->range_count()) return false;
+    const std::span<const std::byte> bytes = std::as_bytes(own->range_vertices(range));
+    const std::span<const uint16_t> indices = own->range_indices(range);
+    DrawCall call{type, VertexFormat::lit, {bytes.begin(), bytes.end()}, std::vector<uint16_t>(indices.begin(), indices.end())};
+    call.mesh = &mesh;
+    call.mesh_range = range;
+    log.emplace_back(std::move(call));
     return true;
 }
 

@@ -27,6 +27,11 @@ public:
     std::unique_ptr<GraphicsTexture> create_texture(uint32_t width, uint32_t height, TextureFormat format,
                                                     bool mipmap) override;
     bool get_caps(DeviceCaps& caps) override;
+    // A MemoryMesh, unless meshes are refused.
+    std::unique_ptr<GraphicsMesh> create_mesh(std::span<const LitVertex> vertices, std::span<const uint16_t> indices,
+                                              std::span<const MeshRange> ranges) override;
+    // Logged as a draw of the range's vertices and indices that names the mesh and range.
+    bool draw_mesh(PrimitiveType type, const GraphicsMesh& mesh, std::size_t range) override;
     bool begin_scene() override;
     bool end_scene() override;
 
@@ -35,6 +40,8 @@ public:
     const DeviceState& state() const { return current; }
     // From now on create_texture fails, as on a device out of texture memory.
     void refuse_textures() { textures_refused = true; }
+    // From now on create_mesh fails, as on a device out of memory for vertex buffers.
+    void refuse_meshes() { meshes_refused = true; }
 
     // The logged calls of one kind, in order.
     template <class Call>
@@ -54,5 +61,6 @@ private:
     DeviceType reported_type;
     bool in_scene = false;
     bool textures_refused = false;
+    bool meshes_refused = false;
     std::vector<DeviceCall> log;
 };

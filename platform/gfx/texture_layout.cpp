@@ -1,5 +1,6 @@
 #include "platform/gfx/texture_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -41,4 +42,33 @@ std::optional<TextureLayout> TextureLayout::of(uint32_t width, uint32_t height, 
     if (pitch > uint64_t{std::numeric_limits<int32_t>::max()}) return std::nullopt;
     const uint64_t bytes = pixel_format->four_cc == four_cc_dxt1 ? dxt1_bytes(width, height) : pitch * height;
     return TextureLayout{*pixel_format, static_cast<int32_t>(pitch), static_cast<std::size_t>(bytes)};
+}
+
+namespace {
+
+struct Span {
+    uint32_t first;
+    uint32_t end;
+};
+
+// One axis of a rectangle: cut at `length`, widened to whole blocks for DXT1.
+Span span_handed_over(uint32_t first, uint32_t count, uint32_t length, bool dxt1) {
+    if (first >= length) return {length, length};
+    // Compared as a difference, so that no sum can wrap round.
+    uint32_t end = first + std::min(count, length - first);
+    if (dxt1) {
+        constexpr uint32_t block_side = 4;
+        first -= first % block_side;
+        if (end % block_side != 0) end = std::min(length, end - end % block_side + block_side);
+    }
+    return {first, end};
+}
+
+}  // namespace
+
+TexelRect rect_handed_over(const TexelRect& rect, uint32_t width, uint32_t height, bool dxt1) {
+    if (rect.empty()) return {};
+    const Span columns = span_handed_over(rect.left, rect.width, width, dxt1);
+    const Span rows = span_handed_over(rect.top, rect.height, height, dxt1);
+    return {columns.first, rows.first, columns.end - columns.first, rows.end - rows.first};
 }

@@ -19,3 +19,7 @@ struct TextureLayout {
     // The pixel format a device gives to a requested format; none for a format it cannot make.
     static std::optional<PixelFormat> pixel_format_of(TextureFormat format);
 };
+
+// The part of `rect` that a surface of `width` x `height` texels hands to its device: cut at the
+// surface's edges, and for DXT1 widened to whole 4 x 4 blocks. Empty when nothing is left.
+TexelRect rect_handed_over(const TexelRect& rect, uint32_t width, uint32_t height, bool dxt1);

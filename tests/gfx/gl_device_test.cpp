@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -372,6 +375,101 @@ TEST_F(GlDeviceTest, IndexedDrawsUseTheIndicesAndRefuseStrayOnes) {
     const QImage frame = context->read_frame();
     EXPECT_EQ(frame.pixel(10, 10), opaque_red);
     EXPECT_EQ(frame.pixel(630, 470), cleared);
+}
+
+// Clip-space corners of the left (x -1..0) or right (0..1) half of the viewport.
+std::array<LitVertex, 4> half_corners(bool right, uint32_t color) {
+    const float left_x = right ? 0.0f : -1.0f;
+    const float right_x = left_x + 1.0f;
+    return {{{left_x, 1.0f, 0.5f, 0, color, 0, 0.0f, 0.0f},
+             {right_x, 1.0f, 0.5f, 0, color, 0, 0.0f, 0.0f},
+             {right_x, -1.0f, 0.5f, 0, color, 0, 0.0f, 0.0f},
+             {left_x, -1.0f, 0.5f, 0, color, 0, 0.0f, 0.0f}}};
+}
+
+TEST_F(GlDeviceTest, MeshRangesDrawTheSamePixelsAsTheirVerticesAndIndicesWould) {
+    // Range 0: the left half, two triangles. Range 1: the upper-left triangle of the right half,
+    // its indices counting from its own first vertex.
+    const auto left = half_corners(false, opaque_red);
+    const auto right = half_corners(true, opaque_green);
+    std::vector<LitVertex> vertices(left.begin(), left.end());
+    vertices.insert(vertices.end(), right.begin(), right.end());
+    const std::vector<uint16_t> indices{0, 1, 2, 2, 3, 0, 0, 1, 3};
+    const std::vector<MeshRange> ranges{{0, 4, 0, 6}, {4, 4, 6, 3}};
+    auto mesh = device->create_mesh(vertices, indices, ranges);
+    ASSERT_NE(mesh, nullptr);
+
+    ASSERT_TRUE(device->draw_indexed_primitive(PrimitiveType::triangle_list, left,
+                                               std::span<const uint16_t>(indices).first(6)));
+    ASSERT_TRUE(device->draw_indexed_primitive(PrimitiveType::triangle_list, right,
+                                               std::span<const uint16_t>(indices).subspan(6)));
+    const QImage drawn_directly = context->read_frame();
+    ASSERT_TRUE(context->clear(GraphicsContext::clear_target | GraphicsContext::clear_zbuffer));
+    ASSERT_TRUE(device->draw_mesh(PrimitiveType::triangle_list, *mesh, 0));
+    ASSERT_TRUE(device->draw_mesh(PrimitiveType::triangle_list, *mesh, 1));
+    const QImage from_mesh = context->read_frame();
+    EXPECT_EQ(from_mesh, drawn_directly);
+    EXPECT_EQ(coverage(from_mesh, opaque_red).count, 320 * 480);
+    EXPECT_EQ(from_mesh.pixel(330, 10), opaque_green);
+    EXPECT_EQ(from_mesh.pixel(630, 470), cleared);
+
+    // New vertices for range 0 show at its next draw.
+    ASSERT_TRUE(mesh->write_vertices(0, half_corners(false, opaque_blue)));
+    ASSERT_TRUE(device->draw_mesh(PrimitiveType::triangle_list, *mesh, 0));
+    EXPECT_EQ(coverage(context->read_frame(), opaque_blue).count, 320 * 480);
+}
+
+TEST_F(GlDeviceTest, MeshesItCannotDrawAreRefused) {
+    const auto corners = half_corners(false, opaque_red);
+    const std::vector<uint16_t> indices{0, 1, 2};
+    EXPECT_EQ(device->create_mesh(corners, indices, std::vector<MeshRange>{{0, 2, 0, 3}}), nullptr);
+    auto mesh = device->create_mesh(corners, indices, std::vector<MeshRange>{{0, 4, 0, 3}});
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(device->draw_mesh(PrimitiveType::triangle_list, *mesh, 1));
+    EXPECT_FALSE(mesh->write_vertices(0, std::array<LitVertex, 5>{}));
+
+    QWindow other_window;
+    other_window.resize(64, 64);
+    auto other = GlContext::create({ContextRequest::library_default, false, &other_window, 32, 32, 64, 64, 60});
+    ASSERT_NE(other, nullptr);
+    auto foreign = other->device()->create_mesh(corners, indices, std::vector<MeshRange>{{0, 4, 0, 3}});
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_FALSE(device->draw_mesh(PrimitiveType::triangle_list, *foreign, 0));
+    // A mesh of a context that is gone is lost with it.
+    other.reset();
+    EXPECT_FALSE(foreign->write_vertices(0, corners));
+    EXPECT_EQ(coverage(context->read_frame(), opaque_red).count, 0);
+}
+
+TEST_F(GlDeviceTest, StatesChangedBehindItsBackAreSetAgainAtTheNextDraw) {
+    auto texel_texture = [this](uint32_t argb) {
+        auto texture = device->create_texture(1, 1, TextureFormat::a8r8g8b8, false);
+        LockedSurface surface;
+        EXPECT_TRUE(texture->lock(surface));
+        std::memcpy(surface.bits, &argb, sizeof argb);
+        EXPECT_TRUE(texture->unlock());
+        return texture;
+    };
+    auto red = texel_texture(opaque_red);
+    auto green = texel_texture(opaque_green);
+    ASSERT_TRUE(device->set_texture(0, red.get()));
+    fill(0, 0, 100, 100, 0.5f, 0xFFFFFFFF);
+    // Filling the other texture binds it in OpenGL; the device's texture is still the red one.
+    LockedSurface surface;
+    ASSERT_TRUE(green->lock(surface));
+    ASSERT_TRUE(green->unlock());
+    fill(100, 0, 100, 100, 0.5f, 0xFFFFFFFF);
+    QImage frame = context->read_frame();
+    EXPECT_EQ(coverage(frame, opaque_red).box, (PixelBox{0, 0, 200, 100}));
+
+    // Clearing the frame turns the scissor test off; the next draw keeps to its viewport again.
+    ASSERT_TRUE(device->set_viewport({300, 200, 50, 40, 0.0f, 1.0f}));
+    fill(300, 200, 50, 40, 0.5f, 0xFFFFFFFF);
+    ASSERT_TRUE(context->clear(GraphicsContext::clear_target | GraphicsContext::clear_zbuffer));
+    fill(0, 0, 640, 480, 0.5f, 0xFFFFFFFF);
+    frame = context->read_frame();
+    EXPECT_EQ(coverage(frame, opaque_red).box, (PixelBox{300, 200, 350, 240}));
+    EXPECT_EQ(coverage(frame, opaque_red).count, 50 * 40);
 }
 
 TEST_F(GlDeviceTest, ScenesPairUp) {

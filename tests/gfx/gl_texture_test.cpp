@@ -379,6 +379,47 @@ TEST_F(GlTextureTest, TexelsReachTheFrameAtUnlockAndStayForTheNextLock) {
     EXPECT_EQ(context->read_frame().pixel(320, 240), opaque_white);
 }
 
+TEST_F(GlTextureTest, OnlyTheChangedRectanglesReachTheFrame) {
+    // A white 16 x 16 texture turned black wholly while locked, of which only the rectangles
+    // named at unlock reach OpenGL: the frame shows black there and white everywhere else.
+    struct RectCase {
+        TextureFormat format;
+        std::vector<uint8_t> white;  // the bytes of one white texel or DXT1 block
+    };
+    const RectCase cases[] = {
+        {TextureFormat::a8r8g8b8, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {TextureFormat::r5g6b5, {0xFF, 0xFF}},
+        {TextureFormat::r8g8b8, {0xFF, 0xFF, 0xFF}},
+        {TextureFormat::dxt1, {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    const std::vector<TexelRect> changed{{4, 4, 8, 4}, {12, 12, 4, 4}};
+    for (const RectCase& entry : cases) {
+        SCOPED_TRACE(static_cast<int>(entry.format));
+        auto texture = make(entry.format, 16, 16);
+        ASSERT_NE(texture, nullptr);
+        LockedSurface surface;
+        ASSERT_TRUE(texture->lock(surface));
+        const std::size_t bytes = entry.format == TextureFormat::dxt1 ? 16 * 8 : 16 * 16 * entry.white.size();
+        for (std::size_t at = 0; at < bytes; at += entry.white.size()) {
+            std::memcpy(surface.bits + at, entry.white.data(), entry.white.size());
+        }
+        ASSERT_TRUE(texture->unlock());
+        ASSERT_TRUE(texture->lock(surface));
+        std::memset(surface.bits, 0, bytes);
+        ASSERT_TRUE(texture->unlock_rects(changed));
+        ASSERT_TRUE(device->set_texture(0, texture.get()));
+        draw_frame();
+        const QImage frame = context->read_frame();
+        for (int row = 0; row < 16; ++row) {
+            for (int column = 0; column < 16; ++column) {
+                const bool black = (row >= 4 && row < 8 && column >= 4 && column < 12) || (row >= 12 && column >= 12);
+                ASSERT_EQ(shown_texel(frame, 16, 16, column, row) & 0xFFFFFF, black ? 0u : 0xFFFFFFu)
+                    << column << ", " << row;
+            }
+        }
+    }
+}
+
 TEST_F(GlTextureTest, OnlyTexturesOfThisDeviceCanBeSet) {
     auto texture = make(TextureFormat::a8r8g8b8, 1, 1);
     ASSERT_NE(texture, nullptr);

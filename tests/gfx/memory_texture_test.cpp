@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(MemoryTexture, LockHandsOutTheWholeSurfaceOnceAtATime) {
@@ -23,6 +25,21 @@ TEST(MemoryTexture, LockHandsOutTheWholeSurfaceOnceAtATime) {
     // The texels stay from one lock to the next.
     ASSERT_TRUE(texture->lock(again));
     EXPECT_EQ(again.bits[44], 0x5A);
+}
+
+TEST(MemoryTexture, KeepsTheRectanglesEachUnlockHandsOver) {
+    auto texture = MemoryTexture::create(64, 32, TextureFormat::dxt1);
+    ASSERT_NE(texture, nullptr);
+    LockedSurface surface;
+    ASSERT_TRUE(texture->lock(surface));
+    ASSERT_TRUE(texture->unlock());
+    EXPECT_EQ(texture->handed_rects(), (std::vector<TexelRect>{{0, 0, 64, 32}}));
+    ASSERT_TRUE(texture->lock(surface));
+    const std::vector<TexelRect> changed{{9, 5, 2, 6}, {64, 0, 4, 4}, {0, 28, 64, 4}};
+    ASSERT_TRUE(texture->unlock_rects(changed));
+    EXPECT_EQ(texture->handed_rects(), (std::vector<TexelRect>{{8, 4, 4, 8}, {0, 28, 64, 4}}));
+    EXPECT_EQ(texture->unlock_count(), 2);
+    EXPECT_FALSE(texture->unlock_rects(changed));
 }
 
 TEST(MemoryTexture, DescribesItsSizeFormatAndPitch) {

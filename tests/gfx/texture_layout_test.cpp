@@ -50,4 +50,33 @@ TEST(TextureLayout, RefusesUnknownFormatsAndRowsTooLongForAPitch) {
     EXPECT_EQ(TextureLayout::of((1u << 29) - 1, 0, TextureFormat::a8r8g8b8)->pitch, 0x7FFFFFFC);
 }
 
+struct HandedCase {
+    const char* name;
+    TexelRect rect;
+    bool dxt1;
+    TexelRect handed;  // of a 64 x 32 surface
+};
+
+constexpr HandedCase handed_cases[] = {
+    {"inside", {8, 4, 16, 12}, false, {8, 4, 16, 12}},
+    {"cut at the right and bottom edges", {56, 28, 16, 16}, false, {56, 28, 8, 4}},
+    {"wholly past the surface", {64, 0, 8, 8}, false, {}},
+    {"sizes that would wrap a sum round", {60, 30, 0xFFFFFFFF, 0xFFFFFFFF}, false, {60, 30, 4, 2}},
+    {"no texels", {8, 8, 0, 4}, false, {}},
+    {"DXT1 on whole blocks", {8, 4, 16, 12}, true, {8, 4, 16, 12}},
+    {"DXT1 widened to whole blocks", {9, 5, 2, 6}, true, {8, 4, 4, 8}},
+    {"DXT1 cut at the edges", {61, 30, 9, 9}, true, {60, 28, 4, 4}},
+};
+
+TEST(RectHandedOver, IsCutAtTheSurfaceAndWidenedToWholeDxt1Blocks) {
+    for (const HandedCase& entry : handed_cases) {
+        SCOPED_TRACE(entry.name);
+        const TexelRect handed = rect_handed_over(entry.rect, 64, 32, entry.dxt1);
+        EXPECT_EQ(handed.empty(), entry.handed.empty());
+        if (!entry.handed.empty()) {
+            EXPECT_EQ(handed, entry.handed);
+        }
+    }
+}
+
 }  // namespace

@@ -211,6 +211,9 @@ TEST_F(BgLayerRendererTest, DrawsOneSpritePerVisibleCellFromItsSlot) {
     EXPECT_EQ(sprites(), (std::vector<Sprite>{{0, 0, 0}, {624, 0, 1}, {32, 80, 0}, {160, 464, 3}}));
     EXPECT_EQ(renderer.cache.slots_used(), 5);
     EXPECT_EQ(atlas().unlock_count(), 1);
+    // All of them in one draw from the atlas.
+    EXPECT_EQ(device.calls_of<DrawCall>().size(), 1u);
+    EXPECT_EQ(device.calls_of<TextureSet>().size(), 1u);
 }
 
 TEST_F(BgLayerRendererTest, SpritesAreWhiteSixteenTexelSquaresJustInFront) {

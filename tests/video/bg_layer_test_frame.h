@@ -73,14 +73,17 @@ protected:
 
     MemoryTexture& atlas() { return static_cast<MemoryTexture&>(*renderer.texture); }
 
+    // Every sprite of the frame's draws, four corners each, in drawing order.
     std::vector<Sprite> sprites() const {
         std::vector<Sprite> result;
         for (const DrawCall& draw : device.calls_of<DrawCall>()) {
-            const std::vector<TransformedVertex> quad = draw.vertices<TransformedVertex>();
-            if (quad.size() != 4) continue;
-            const int left = static_cast<int>(quad[0].tu * 512.0f) / 16;
-            const int top = static_cast<int>(quad[0].tv * 512.0f) / 16;
-            result.push_back({static_cast<int>(quad[0].x + 0.5f), static_cast<int>(quad[0].y + 0.5f), top * 32 + left});
+            const std::vector<TransformedVertex> corners = draw.vertices<TransformedVertex>();
+            for (std::size_t first = 0; first + 4 <= corners.size(); first += 4) {
+                const TransformedVertex& corner = corners[first];
+                const int left = static_cast<int>(corner.tu * 512.0f) / 16;
+                const int top = static_cast<int>(corner.tv * 512.0f) / 16;
+                result.push_back({static_cast<int>(corner.x + 0.5f), static_cast<int>(corner.y + 0.5f), top * 32 + left});
+            }
         }
         return result;
     }

@@ -263,6 +263,39 @@ TEST_F(DisplayContextTest, FakeInterlaceDrawsOneLinePerOtherRow) {
     }
 }
 
+struct PassCase {
+    const char* name;
+    float r, g, b;  // the fade's colour
+    int level;      // the interlace level
+    bool drawn;
+};
+
+// Only a multiplication by 255 in every channel changes no pixel; a channel that spills past
+// 255 into the next is not white.
+constexpr PassCase pass_cases[] = {
+    {"white", 1.0f, 1.0f, 1.0f, 255, false},
+    {"one channel below white", 1.0f, 0.999f, 1.0f, 254, true},
+    {"spilling past white", 2.0f, 1.0f, 1.0f, 256, true},
+    {"black", 0.0f, 0.0f, 0.0f, 0, true},
+};
+
+TEST_F(DisplayContextTest, PassesThatChangeNoPixelSetTheirStatesButDrawNothing) {
+    ASSERT_TRUE(init());
+    for (const PassCase& entry : pass_cases) {
+        for (bool fade : {true, false}) {
+            recorder().clear_calls();
+            if (fade) {
+                display.fade(entry.r, entry.g, entry.b);
+            } else {
+                display.fake_interlace(entry.level, true);
+            }
+            SCOPED_TRACE(std::string(entry.name) + (fade ? " fade" : " interlace"));
+            expect_multiply_states(recorder());
+            EXPECT_EQ(recorder().calls_of<DrawCall>().empty(), !entry.drawn);
+        }
+    }
+}
+
 TEST_F(DisplayContextTest, FakeInterlaceLevelSpillsLikeTheEffectColour) {
     ASSERT_TRUE(init());
     recorder().clear_calls();

@@ -1,3 +1,4 @@
+#include "platform/gfx/memory_mesh.h"
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
 #include "tests/support/graphics_rom/point_rom_image.h"
@@ -208,6 +209,81 @@ TEST_F(PolygonizerDrawTest, ADecodedModelDrawsEachBatchInTheOrderItWasMade) {
     const std::vector<Viewport> set = viewports();
     ASSERT_EQ(set.size(), 2u);
     EXPECT_EQ(set[0].max_z, 0.0f);
+}
+
+class PolygonizerMeshTest : public PolygonizerDrawTest {
+protected:
+    // Model 70: a textured quad on page 1, then a flat quad in entry 0x21 of palette 2.
+    void decode() {
+        QuadFields textured;
+        textured.texture_page = 1;
+        textured.corners = square_corners(0, 0, 16, 16);
+        QuadFields flat;
+        flat.palette_mode = 1;
+        flat.palette = 2;
+        flat.corners = square_corners(16, 0, 1, 2);
+        PointRomImage image(71);
+        image.set_model(70, {image.add_mesh({quad_data(textured), quad_data(flat)})});
+        core.point_rom = image.words;
+        core.decode_models();
+    }
+    std::vector<Batch>& batches() { return core.models[70].batches; }
+};
+
+TEST_F(PolygonizerMeshTest, ModelsOnTheDeviceDrawEachBatchFromItsRangeOfOneMesh) {
+    decode();
+    core.put_models_on_device();
+    const auto creates = recorder().calls_of<MeshCreate>();
+    ASSERT_EQ(creates.size(), 1u);
+    EXPECT_EQ(creates[0].ranges, (std::vector<MeshRange>{{0, 4, 0, 12}, {4, 4, 12, 12}}));
+    ASSERT_NE(core.model_mesh, nullptr);
+    const auto& mesh = static_cast<const MemoryMesh&>(*core.model_mesh);
+
+    core.textures.palettes[2].entries[0x21] = {0x11, 0x22, 0x33, 0};
+    core.draw_model(core.models[70], recorder(), false, false);
+    auto draws = recorder().calls_of<DrawCall>();
+    ASSERT_EQ(draws.size(), 2u);
+    for (std::size_t range = 0; range < 2; ++range) {
+        EXPECT_EQ(draws[range].mesh, core.model_mesh.get());
+        EXPECT_EQ(draws[range].mesh_range, range);
+        EXPECT_EQ(draws[range].vertices<LitVertex>(), batches()[range].vertices);
+        EXPECT_EQ(draws[range].indices, batches()[range].indices);
+    }
+    EXPECT_EQ(draws[1].vertices<LitVertex>()[0].diffuse, 0x00332211u);
+    EXPECT_EQ(mesh.write_count(), 1);
+
+    // The same colours are not sent again; new ones are, before the draw.
+    core.draw_model(core.models[70], recorder(), false, false);
+    EXPECT_EQ(mesh.write_count(), 1);
+    core.textures.palettes[2].entries[0x21] = {0x44, 0x55, 0x66, 0};
+    recorder().clear_calls();
+    core.draw_model(core.models[70], recorder(), false, false);
+    EXPECT_EQ(mesh.write_count(), 2);
+    draws = recorder().calls_of<DrawCall>();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1].vertices<LitVertex>()[0].diffuse, 0x00665544u);
+}
+
+TEST_F(PolygonizerMeshTest, WithoutAMeshBatchesDrawFromTheirOwnVertices) {
+    decode();
+    // A mesh that went with the display, and a device that cannot hold one.
+    core.put_models_on_device();
+    core.release_model_mesh();
+    EXPECT_EQ(core.model_mesh, nullptr);
+    core.draw_model(core.models[70], recorder(), false, false);
+    recorder().refuse_meshes();
+    core.put_models_on_device();
+    EXPECT_EQ(core.model_mesh, nullptr);
+    for (const Batch& batch : batches()) EXPECT_EQ(batch.mesh_range, -1);
+    core.draw_model(core.models[70], recorder(), false, false);
+
+    const auto draws = recorder().calls_of<DrawCall>();
+    ASSERT_EQ(draws.size(), 4u);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].mesh, nullptr) << i;
+        EXPECT_EQ(draws[i].vertices<LitVertex>(), batches()[i % 2].vertices) << i;
+        EXPECT_EQ(draws[i].indices, batches()[i % 2].indices) << i;
+    }
 }
 
 TEST_F(PolygonizerDrawTest, BeginFrameSetsTheFrameStatesAndEncodesThePages) {

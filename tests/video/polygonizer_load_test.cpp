@@ -119,14 +119,20 @@ TEST_F(PolygonizerLoadTest, LoadReadsEveryBankAndDecodesTheModels) {
     ASSERT_EQ(core.textures.map_page_count(), 1);
     EXPECT_EQ(core.textures.cells[TextureStore::cells_per_side + 1].palette, 9);
     EXPECT_EQ(core.textures.cg_tiles.size(), 4u * 16 * TextureStore::tile_bytes);
+    // Every batch is a range of the one mesh on the device.
+    ASSERT_NE(core.model_mesh, nullptr);
+    EXPECT_EQ(core.model_mesh->range_count(), 2u);
+    EXPECT_EQ(core.models[69].batches[0].mesh_range, 0);
+    EXPECT_EQ(core.models[70].batches[0].mesh_range, 1);
 }
 
-TEST_F(PolygonizerLoadTest, ASecondLoadOnlyRemakesThePageTextures) {
+TEST_F(PolygonizerLoadTest, ASecondLoadOnlyRemakesThePageTexturesAndTheMesh) {
     ASSERT_TRUE(load());
     std::filesystem::remove_all(set.folder_path(folder.path()));
     recorder().clear_calls();
     EXPECT_TRUE(core.load(&display, false, true, 256, 0, 1, rr1_graphics_rom_set, 0, true, false));
     EXPECT_EQ(recorder().calls_of<TextureCreate>().size(), 1u);
+    EXPECT_EQ(recorder().calls_of<MeshCreate>().size(), 1u);
     EXPECT_FALSE(core.depth_bias);
     EXPECT_TRUE(core.texture_filtering);
     EXPECT_EQ(core.point_rom.size(), 2 * bank_words);

@@ -50,12 +50,14 @@ TEST(PaletteMode, EachModeSelectsItsEntries) {
 TEST(CellTexels, WithoutReductionATexelIsItsPaletteEntry) {
     const Tile tile = counting_tile();
     const Palette palette = ramp_palette();
-    const CellTexels texels(tile, palette, 0, 0, 0);
+    const ModeColors colors(palette, 0);
+    const CellTexels texels(tile, colors, 0, 0);
     EXPECT_EQ(texels.side(), 16);
     EXPECT_EQ(texels.texel(0, 0), palette.entries[0]);
     EXPECT_EQ(texels.texel(5, 10), palette.entries[0x5A]);
     EXPECT_EQ(texels.texel(15, 15), palette.entries[255]);
-    const CellTexels mode3(tile, palette, 3, 0, 0);
+    const ModeColors mode3_colors(palette, 3);
+    const CellTexels mode3(tile, mode3_colors, 0, 0);
     EXPECT_EQ(mode3.texel(5, 10), palette.entries[234]);
 }
 
@@ -82,7 +84,8 @@ TEST(CellTexels, AttributesFlipAndSwapTheTile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.attributes));
-        const CellTexels texels(tile, palette, 0, c.attributes, 0);
+        const ModeColors colors(palette, 0);
+        const CellTexels texels(tile, colors, c.attributes, 0);
         EXPECT_EQ(texels.texel(2, 5), palette.entries[static_cast<std::size_t>(c.source_row * 16 + c.source_col)]);
     }
 }
@@ -109,9 +112,10 @@ TEST(CellTexels, ReductionAveragesABoxOfReductionPlusOneSquared) {
         return PaletteColor{static_cast<uint8_t>(blue / n), static_cast<uint8_t>(green / n),
                             static_cast<uint8_t>(red / n), 0};
     };
+    const ModeColors colors(palette, 0);
     for (int reduction = 1; reduction <= 4; ++reduction) {
         SCOPED_TRACE(reduction);
-        const CellTexels texels(tile, palette, 0, 0, reduction);
+        const CellTexels texels(tile, colors, 0, reduction);
         ASSERT_EQ(texels.side(), 16 >> reduction);
         for (int row = 0; row < texels.side(); ++row) {
             for (int col = 0; col < texels.side(); ++col) {
@@ -120,19 +124,38 @@ TEST(CellTexels, ReductionAveragesABoxOfReductionPlusOneSquared) {
         }
     }
     // Reduction 1: texel (1, 2) averages tile texels 36, 37, 52 and 53 (red 44.5, green 210.5).
-    const CellTexels half(tile, palette, 0, 0, 1);
+    const CellTexels half(tile, colors, 0, 1);
     EXPECT_EQ(half.fetch_texel(1, 2), (PaletteColor{22, 210, 44, 0}));
     // Reduction 2: a 3 x 3 box of each 4 x 4 block, not the whole block: texels 0-2, 16-18, 32-34.
-    const CellTexels quarter(tile, palette, 0, 0, 2);
+    const CellTexels quarter(tile, colors, 0, 2);
     EXPECT_EQ(quarter.fetch_texel(0, 0), (PaletteColor{8, 238, 17, 0}));
 }
 
 TEST(CellTexels, ReducedCellsAreTurnedOnTheReducedGrid) {
     const Tile tile = counting_tile();
     const Palette palette = ramp_palette();
-    const CellTexels plain(tile, palette, 0, 0, 2);
-    const CellTexels turned(tile, palette, 0, TextureCell::flip_vertical | TextureCell::swap_axes, 2);
+    const ModeColors colors(palette, 0);
+    const CellTexels plain(tile, colors, 0, 2);
+    const CellTexels turned(tile, colors, TextureCell::flip_vertical | TextureCell::swap_axes, 2);
     EXPECT_EQ(turned.texel(1, 0), plain.fetch_texel(0, 2));
+}
+
+TEST(CellTexels, VisitingEveryTexelGivesEachInRowOrder) {
+    const Tile tile = counting_tile();
+    const Palette palette = ramp_palette();
+    const ModeColors colors(palette, 5);
+    for (int reduction = 0; reduction <= 4; ++reduction) {
+        for (uint8_t attributes = 0; attributes < 16; ++attributes) {
+            SCOPED_TRACE(testing::Message() << "reduction " << reduction << " attributes " << int{attributes});
+            const CellTexels texels(tile, colors, attributes, reduction);
+            int next = 0;
+            texels.visit_texels([&](int i, int j, const PaletteColor& color) {
+                EXPECT_EQ(i * texels.side() + j, next++);
+                EXPECT_EQ(color, texels.texel(i, j)) << i << ", " << j;
+            });
+            EXPECT_EQ(next, texels.side() * texels.side());
+        }
+    }
 }
 
 SurfaceDescription description(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue, int32_t pitch = 512,

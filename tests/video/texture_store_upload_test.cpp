@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "video/dxt1_encoder.h"
 
@@ -79,6 +81,83 @@ TEST_F(TextureUploadTest, OnlyCellsOfDirtyPalettesAreEncodedEachPageLockedOnce) 
     EXPECT_TRUE(std::ranges::none_of(store.palettes, &Palette::dirty));
 
     EXPECT_EQ(upload(), "");
+}
+
+TEST_F(TextureUploadTest, CellsGivenAPaletteAfterAnUploadAreFoundByIt) {
+    ASSERT_TRUE(init(64, 0, 1));
+    give_cells(1);
+    store.palettes[1].entries[1] = rgb(1, 1, 1);
+    store.palettes[5].entries[1] = rgb(50, 60, 70);
+    store.palettes[6].entries[1] = rgb(80, 90, 100);
+    upload();
+    // Rows 1-2, columns 2-3 to palette 5; then cell (3, 0) to palette 6 and cell (2, 3) back.
+    store.set_cell_palettes(0, 5, 0, 1, 3, 2, 4);
+    EXPECT_TRUE(store.update_cell_palettes(0, 6, 0, 3, 4, 0, 1));
+    EXPECT_TRUE(store.update_cell_palettes(0, 1, 0, 2, 3, 3, 4));
+    clear_dirty();
+    store.palettes[5].dirty = true;
+    store.palettes[6].dirty = true;
+    upload();
+    for (auto [column, row] : {std::pair{2, 1}, std::pair{3, 1}, std::pair{2, 2}}) {
+        EXPECT_TRUE(cell_is(column, row, rgb(50, 60, 70))) << column << ", " << row;
+    }
+    EXPECT_TRUE(cell_is(0, 3, rgb(80, 90, 100)));
+    EXPECT_TRUE(cell_is(3, 2, rgb(1, 1, 1)));
+    // Rows 1 to 3 follow one another: one rectangle over columns 0 to 3.
+    EXPECT_EQ(page(0).handed_rects(), (std::vector<TexelRect>{{0, 16, 64, 48}}));
+
+    // Palette 5's cells are moved away: changing it encodes nothing and locks nothing.
+    store.set_cell_palettes(0, 1, 0, 1, 3, 2, 4);
+    store.palettes[1].entries[1] = rgb(1, 1, 1);
+    const int unlocks = page(0).unlock_count();
+    clear_dirty();
+    store.palettes[5].dirty = true;
+    upload();
+    EXPECT_EQ(page(0).unlock_count(), unlocks);
+}
+
+TEST_F(TextureUploadTest, MapsReplacedAfterAnUploadHaveTheirRowsFoundAgain) {
+    ASSERT_TRUE(init(64, 0, 2));
+    give_cells(1);
+    upload();
+    // A second page of cells appears, and a palette is given to cells of it.
+    give_cells(2);
+    store.set_cell_palettes(1, 5, 0, 0, 1, 0, 1);
+    store.palettes[5].entries[1] = rgb(7, 8, 9);
+    clear_dirty();
+    store.palettes[5].dirty = true;
+    upload();
+    EXPECT_EQ(rgb_texel(1, 0, 0), rgb(7, 8, 9));
+    EXPECT_EQ(page(1).handed_rects(), (std::vector<TexelRect>{{0, 0, 16, 16}}));
+}
+
+TEST_F(TextureUploadTest, OnlyTheRectanglesOfChangedCellsReachTheDevice) {
+    struct RectCase {
+        const char* name;
+        int reduction;
+        int texture_format;
+        std::vector<std::pair<int, int>> cells;  // (row, column) in palette 2
+        std::vector<TexelRect> handed;
+    };
+    const RectCase cases[] = {
+        // Rows that follow one another are one rectangle over all their changed columns.
+        {"rows 0-1 and row 3", 0, 0, {{0, 1}, {1, 3}, {3, 0}}, {{16, 0, 48, 32}, {0, 48, 16, 16}}},
+        {"a lone cell", 0, 1, {{2, 2}}, {{32, 32, 16, 16}}},
+        // At reduction 1 a cell is 8 texels a side: whole DXT1 blocks still.
+        {"reduced DXT1", 1, 2, {{1, 1}, {1, 2}}, {{8, 8, 16, 8}}},
+    };
+    for (const RectCase& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(init(64 >> entry.reduction, entry.reduction, 1, entry.texture_format));
+        give_cells(1);
+        for (auto [row, column] : entry.cells) cell(0, row, column).palette = 2;
+        upload();
+        EXPECT_EQ(page(0).handed_rects(), (std::vector<TexelRect>{{0, 0, 64u >> entry.reduction, 64u >> entry.reduction}}));
+        clear_dirty();
+        store.palettes[2].dirty = true;
+        upload();
+        EXPECT_EQ(page(0).handed_rects(), entry.handed);
+    }
 }
 
 TEST_F(TextureUploadTest, NewTexturesGetEveryCell) {
