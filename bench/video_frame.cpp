@@ -8,7 +8,7 @@
 #include "bus/memory_bus.h"
 #include "tests/video/display_list_writer.h"
 #include "tests/video/polygon_device_bus.h"
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/bg_layer_renderer.h"
 #include "video/display_list_processor.h"
 #include "video/polygon_device.h"

@@ -4,7 +4,7 @@
 #include "platform/gfx/gl_graphics_system.h"
 #include "tests/gfx/gl_test_frame.h"
 #include "tests/gfx/window_test.h"
-#include "tests/video/point_rom_image.h"
+#include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/display_context.h"
 
 #include <gtest/gtest.h>
