@@ -5,6 +5,7 @@
 #include "video/texture_store.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -14,11 +15,35 @@ constexpr float depth_priority_step = 1.0f / (1 << 21);
 
 }  // namespace
 
+std::size_t Batch::VertexHash::operator()(const LitVertex& vertex) const {
+    // std::hash<float> gives 0.0 and -0.0, which compare equal, one value.
+    std::size_t hash = 0;
+    for (const float part : {vertex.x, vertex.y, vertex.z, vertex.tu, vertex.tv}) {
+        hash = hash * 31 + std::hash<float>{}(part);
+    }
+    for (const uint32_t part : {vertex.reserved, vertex.diffuse, vertex.specular}) {
+        hash = hash * 31 + std::hash<uint32_t>{}(part);
+    }
+    return hash;
+}
+
 uint16_t Batch::add_vertex(const LitVertex& vertex) {
-    const auto found = std::ranges::find(vertices, vertex);
-    const auto index = static_cast<uint16_t>(found - vertices.begin());
-    if (found == vertices.end()) vertices.push_back(vertex);
-    return index;
+    if (vertices.size() < vertices_searched) {
+        const auto found = std::ranges::find(vertices, vertex);
+        const auto index = static_cast<uint16_t>(found - vertices.begin());
+        if (found == vertices.end()) vertices.push_back(vertex);
+        return index;
+    }
+    if (vertex_lookup.size() != vertices.size()) {
+        // Vertices written by other means since: the first of equal ones keeps its index.
+        vertex_lookup.clear();
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            vertex_lookup.try_emplace(vertices[i], static_cast<uint16_t>(i));
+        }
+    }
+    const auto [found, added] = vertex_lookup.try_emplace(vertex, static_cast<uint16_t>(vertices.size()));
+    if (added) vertices.push_back(vertex);
+    return found->second;
 }
 
 void Batch::draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool force_front,
@@ -35,6 +60,7 @@ void Batch::draw(GraphicsDevice& device, TextureStore& textures, bool bias, bool
         }
         // The mesh keeps the colours from one frame to the next; only new ones are sent.
         if (recoloured && on_mesh) mesh->write_vertices(static_cast<std::size_t>(mesh_range), vertices);
+        if (recoloured) vertex_lookup.clear();
         device.set_texture(0, nullptr);
     } else {
         device.set_texture(0, page_texture(textures, texture_page));

@@ -91,6 +91,7 @@ void PolygonizerCore::decode_model(uint32_t number) {
     for (std::size_t at = start; at < point_rom.size() && point_rom[at] != list_end; ++at) {
         decode_mesh(point_rom[at], model);
     }
+    model.finish_decoding();
 }
 
 void PolygonizerCore::decode_mesh(uint32_t start, Model& model) {

@@ -62,4 +62,35 @@ TEST(Model, ClearFogFlagsClearsEveryBatch) {
     for (const Batch& batch : model.batches) EXPECT_FALSE(batch.fog);
 }
 
+// Past a few, vertices and batches are looked up rather than searched for; the answers must be
+// the search's: the first equal vertex, the first batch with the keys that has room.
+TEST(Batch, ManyVerticesKeepTheirFirstIndex) {
+    Batch batch;
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(batch.add_vertex(vertex(static_cast<float>(i))), i);
+    for (int i : {0, 1, 63, 64, 65, 999}) EXPECT_EQ(batch.add_vertex(vertex(static_cast<float>(i))), i);
+    // 0.0 and -0.0 are equal vertices.
+    EXPECT_EQ(batch.add_vertex(vertex(-0.0f)), 0);
+    // Once decoding has let go of the look-up, vertices changed since are found as they are now.
+    batch.finish_decoding();
+    batch.vertices[500].diffuse = 0x00123456;
+    EXPECT_EQ(batch.add_vertex(vertex(500, 0x00123456)), 500);
+    EXPECT_EQ(batch.add_vertex(vertex(500)), 1000);
+    EXPECT_EQ(batch.vertices.size(), 1001u);
+}
+
+TEST(Model, ManyBatchesAreFoundByTheirKeys) {
+    Model model;
+    for (int page = 0; page < 200; ++page) EXPECT_EQ(model.find_or_add_batch(page % 16, true, page, 0), page);
+    for (int page : {0, 31, 32, 199}) EXPECT_EQ(model.find_or_add_batch(page % 16, true, page, 0), page);
+    // A full batch makes way for a new one, which the key then names.
+    model.batches[40].vertices.resize(Batch::max_vertices);
+    EXPECT_EQ(model.find_or_add_batch(40 % 16, true, 40, 0), 200u);
+    EXPECT_EQ(model.find_or_add_batch(40 % 16, true, 40, 0), 200u);
+    // Cleared fog flags change the keys: the first batch that now has them answers.
+    model.clear_fog_flags();
+    EXPECT_EQ(model.find_or_add_batch(41 % 16, false, 41, 0), 41u);
+    EXPECT_EQ(model.find_or_add_batch(40 % 16, false, 40, 0), 200u);
+    EXPECT_EQ(model.find_or_add_batch(40 % 16, true, 40, 0), 201u);
+}
+
 }  // namespace
