@@ -16,9 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "board/eeprom_file.h"
 #include "platform/gfx/recording_graphics_system.h"
+#include "platform/whole_file.h"
 #include "settings/parameter_file.h"
 #include "tests/app/emulation_loop_fixture.h"
+#include "tests/support/file_seams.h"
 
 namespace {
 
@@ -113,6 +116,34 @@ TEST_F(ProgramStartTest, AfterAnErrorTheSettingsAreSavedAndTheProgramEndsNormall
     EXPECT_EQ(script.boxes[0].caption, "error");
     EXPECT_EQ(saved("/general/sound/playback_freq"), "22050");
 }
+
+// A save that fails at the end (a full disk, say) is not lost in silence: a box names the file.
+struct FailedSave {
+    const char* name;
+    FileWriter* seam;
+    const char* box_start;
+};
+
+void PrintTo(const FailedSave& save, std::ostream* out) { *out << save.name; }
+
+class ProgramFailedSaveTest : public ProgramStartTest, public testing::WithParamInterface<FailedSave> {};
+
+TEST_P(ProgramFailedSaveTest, IsShownInABoxNamingTheFile) {
+    const ScopedSeam<FileWriter> failing(*GetParam().seam, &failing_file_writer);
+    at(2, [](MainWindow& window) { window.system_index = 0; });
+    close_at(10);
+
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_TRUE(script.boxes[0].text.starts_with(GetParam().box_start)) << script.boxes[0].text;
+    EXPECT_EQ(script.boxes[0].caption, "error");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgramFailedSaveTest,
+    testing::Values(FailedSave{"Settings", &ParameterFile::writer, "cannot save settings.xml: "},
+                    FailedSave{"Eeprom", &EepromFile::writer, "cannot save the EEPROM to eeprom/rr1.bin: "}),
+    [](const testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramStartTest, GameRunUntilTheWindowClosesSavesItsSettingsAndEeprom) {
     at(2, [](MainWindow& window) { window.system_index = 0; });
