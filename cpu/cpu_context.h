@@ -50,9 +50,17 @@ public:
 
     // Instruction-stream words at a (masked) address: from the image when it holds them whole at an
     // even address, else through the bus.
-    uint32_t fetch_word(uint32_t address) const {
+    uint32_t fetch_word(uint32_t address) const { return fetch_word(address, fetch_view()); }
+    // The image's words and count, which the execute loop keeps at hand through a slice: nothing
+    // in a slice rebuilds the image.
+    struct FetchView {
+        const uint16_t* words;
+        uint32_t count;
+    };
+    FetchView fetch_view() const { return {fetch_image.get(), fetch_image_words}; }
+    uint32_t fetch_word(uint32_t address, FetchView view) const {
         const uint32_t index = image_index(address);
-        if (index < image_words()) return fetch_image[index];
+        if (index < view.count) return view.words[index];
         return bus_word(address);
     }
     uint32_t fetch_long(uint32_t address) const {
