@@ -74,7 +74,7 @@ public:
     template <int Size>
     uint32_t image_value(uint32_t address) const {
         const uint16_t* w = &fetch_image[address >> 1];
-        if ((address & 1) == 0) {
+        if ((address & 1) == 0) [[likely]] {
             if constexpr (Size == 1) return w[0] >> 8;
             else if constexpr (Size == 2) return w[0];
             else return uint32_t{w[0]} << 16 | w[1];
