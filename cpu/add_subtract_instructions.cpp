@@ -25,8 +25,9 @@ template <bool Extended>
 struct Add {
     template <int Size>
     static uint32_t apply(uint32_t s, uint32_t d) {
-        const uint32_t r = d + s + (Extended ? extend_bit() : 0);
-        ArithmeticFlags::store_add<Size>(s, d, r);
+        const uint64_t wide = uint64_t{d} + s + (Extended ? extend_bit() : 0);
+        const uint32_t r = static_cast<uint32_t>(wide);
+        ArithmeticFlags::store_add<Size>(s, d, wide);
         store_zero<Extended, Size>(r);
         return r;
     }
@@ -39,8 +40,9 @@ template <bool Extended>
 struct Subtract {
     template <int Size>
     static uint32_t apply(uint32_t s, uint32_t d) {
-        const uint32_t r = d - s - (Extended ? extend_bit() : 0);
-        ArithmeticFlags::store_subtract<Size>(s, d, r);
+        const uint64_t wide = uint64_t{d} - s - (Extended ? extend_bit() : 0);
+        const uint32_t r = static_cast<uint32_t>(wide);
+        ArithmeticFlags::store_subtract<Size>(s, d, wide);
         cpu_state.flag_x = cpu_state.flag_c;
         store_zero<Extended, Size>(r);
         return r;

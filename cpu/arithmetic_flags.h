@@ -6,24 +6,16 @@
 #include "cpu/operand.h"
 
 // Flag words of R = D + S and R = D - S at one operand size, shared by the addition, subtraction
-// and compare instructions. S, D and R are 32-bit values as the instruction formed them: R is not
-// masked, so for bytes and words the carry or borrow still sits above the operand, in bit 8 once
-// shifted by the size's sign shift.
+// and compare instructions. S and D are 32-bit values as the instruction formed them; the caller
+// works the result out in 64 bits (`wide`), so that the carry or borrow out of the operand's top
+// bit, at any size, lands in bit 8 once shifted by the size's sign shift: for a long that is bit 32,
+// where a borrow leaves every bit above the operand set just as it does for bytes and words.
 namespace ArithmeticFlags {
 
-// C and X of an addition, in bit 8. A long has no bit above it, so the carry is worked out from
-// the operands' and the result's top bits.
+// C and X of an addition, C of a subtraction, in bit 8.
 template <int Size>
-constexpr uint32_t carry(uint32_t s, uint32_t d, uint32_t r) {
-    if constexpr (Size == 4) return ((s & d) | (~r & (s | d))) >> 23;
-    else return r >> OperandSize<Size>::sign_shift;
-}
-
-// C (and X) of a subtraction, in bit 8: a borrow leaves every bit above the operand set.
-template <int Size>
-constexpr uint32_t borrow(uint32_t s, uint32_t d, uint32_t r) {
-    if constexpr (Size == 4) return ((s & r) | (~d & (s | r))) >> 23;
-    else return r >> OperandSize<Size>::sign_shift;
+constexpr uint32_t carry(uint64_t wide) {
+    return static_cast<uint32_t>(wide >> OperandSize<Size>::sign_shift);
 }
 
 // V in bit 7: both operands of one sign and a result of the other.
@@ -40,9 +32,10 @@ constexpr uint32_t subtract_overflow(uint32_t s, uint32_t d, uint32_t r) {
 
 // X, C, N and V of an addition; Z is the caller's, since the extended forms only ever clear it.
 template <int Size>
-inline void store_add(uint32_t s, uint32_t d, uint32_t r) {
+inline void store_add(uint32_t s, uint32_t d, uint64_t wide) {
     CpuState& state = cpu_state;
-    state.flag_x = state.flag_c = carry<Size>(s, d, r);
+    const uint32_t r = static_cast<uint32_t>(wide);
+    state.flag_x = state.flag_c = carry<Size>(wide);
     state.flag_n = r >> OperandSize<Size>::sign_shift;
     state.flag_v = add_overflow<Size>(s, d, r);
 }
@@ -50,9 +43,10 @@ inline void store_add(uint32_t s, uint32_t d, uint32_t r) {
 // C, N and V of a subtraction; X and Z are the caller's (compares leave X, the extended forms
 // only ever clear Z).
 template <int Size>
-inline void store_subtract(uint32_t s, uint32_t d, uint32_t r) {
+inline void store_subtract(uint32_t s, uint32_t d, uint64_t wide) {
     CpuState& state = cpu_state;
-    state.flag_c = borrow<Size>(s, d, r);
+    const uint32_t r = static_cast<uint32_t>(wide);
+    state.flag_c = carry<Size>(wide);
     state.flag_n = r >> OperandSize<Size>::sign_shift;
     state.flag_v = subtract_overflow<Size>(s, d, r);
 }

@@ -10,8 +10,9 @@ namespace {
 
 template <int Size>
 void store_compare(uint32_t s, uint32_t d) {
-    const uint32_t r = d - s;
-    ArithmeticFlags::store_subtract<Size>(s, d, r);
+    const uint64_t wide = uint64_t{d} - s;
+    const uint32_t r = static_cast<uint32_t>(wide);
+    ArithmeticFlags::store_subtract<Size>(s, d, wide);
     cpu_state.nonzero_result = r & OperandSize<Size>::mask;
 }
 

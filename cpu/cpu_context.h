@@ -50,9 +50,17 @@ public:
 
     // Instruction-stream words at a (masked) address: from the image when it holds them whole at an
     // even address, else through the bus.
-    uint32_t fetch_word(uint32_t address) const {
+    uint32_t fetch_word(uint32_t address) const { return fetch_word(address, fetch_view()); }
+    // The image's words and count, which the execute loop keeps at hand through a slice: nothing
+    // in a slice rebuilds the image.
+    struct FetchView {
+        const uint16_t* words;
+        uint32_t count;
+    };
+    FetchView fetch_view() const { return {fetch_image.get(), fetch_image_words}; }
+    uint32_t fetch_word(uint32_t address, FetchView view) const {
         const uint32_t index = image_index(address);
-        if (index < image_words()) return fetch_image[index];
+        if (index < view.count) return view.words[index];
         return bus_word(address);
     }
     uint32_t fetch_long(uint32_t address) const {
@@ -66,7 +74,7 @@ public:
     template <int Size>
     uint32_t image_value(uint32_t address) const {
         const uint16_t* w = &fetch_image[address >> 1];
-        if ((address & 1) == 0) {
+        if ((address & 1) == 0) [[likely]] {
             if constexpr (Size == 1) return w[0] >> 8;
             else if constexpr (Size == 2) return w[0];
             else return uint32_t{w[0]} << 16 | w[1];

@@ -122,7 +122,8 @@ inline void write_long(uint32_t address, uint32_t value) { write<4>(address, val
 template <int Size>
 [[gnu::always_inline]] inline uint32_t read_program(uint32_t address) {
     const CpuContext& context = *active_cpu_context;
-    if (context.range_in_image(address, Size)) return context.image_value<Size>(address);
+    if (context.range_in_image(address, Size)) [[likely]]
+        return context.image_value<Size>(address);
     return context.bus->read(address & cpu_state.address_bus_mask, Size);
 }
 

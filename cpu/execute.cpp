@@ -14,16 +14,18 @@ int execute(int cycles) {
     cycles_requested = cycles;
     cycles_remaining = cycles - s.interrupt_cycles;
     s.interrupt_cycles = 0;
-    // No handler changes the context, the address mask or the cycle table, so the loop keeps them at hand.
-    const CpuContext& context = *active_cpu_context;
+    // No handler changes the context, its fetch image, the address mask or the cycle table, so the loop
+    // keeps them at hand. The context itself is only needed for fetches outside the image and is
+    // looked up there, which leaves a register for the opcode across the handler's call.
     const uint32_t address_mask = s.address_bus_mask;
     const uint8_t* const cycle_table = s.instruction_cycles;
+    const CpuContext::FetchView image = active_cpu_context->fetch_view();
     // One instruction; true while the slice has cycles left.
     const auto step = [&] {
         const uint32_t pc = s.pc;
         s.prev_pc = pc;
         s.pc = pc + 2;
-        const uint32_t opcode = context.fetch_word(pc & address_mask);
+        const uint32_t opcode = active_cpu_context->fetch_word(pc & address_mask, image);
         s.opcode_word = opcode;
         opcode_handlers[opcode]();
         cycles_remaining -= cycle_table[opcode];
@@ -31,7 +33,17 @@ int execute(int cycles) {
     };
     // Four instructions to a pass: each taken jump costs the processor's front end time of its own,
     // and beside the handler's call and return, the jump back to the loop's top is one more.
-    while (step() && step() && step() && step()) {
+    // The exits are marked unlikely so that the four steps lie one after the other, with the only
+    // taken jump at the end.
+    for (;;) {
+        if (!step()) [[unlikely]]
+            break;
+        if (!step()) [[unlikely]]
+            break;
+        if (!step()) [[unlikely]]
+            break;
+        if (!step()) [[unlikely]]
+            break;
     }
     s.prev_pc = s.pc;
     cycles_remaining -= s.interrupt_cycles;

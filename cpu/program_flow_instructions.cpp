@@ -28,7 +28,7 @@ bool form_missing() {
 
 // Every displacement counts from the word after the opcode.
 template <Displacement Form>
-uint32_t branch_target() {
+[[gnu::always_inline]] inline uint32_t branch_target() {
     const uint32_t base = cpu_state.pc;
     if constexpr (Form == Displacement::Byte) return base + sign_extend<1>(cpu_state.opcode_word);
     else if constexpr (Form == Displacement::Word) return base + sign_extend<2>(CpuCore::fetch_word());
