@@ -165,12 +165,14 @@ QWindow* gl_window() {
 }
 
 // The run of the way of drawing asked for. There is one CPU and one board at a time, so a run
-// for the other way goes first.
+// for the other way goes first. `main` ends the last run while Qt and the GL context still stand:
+// left to the exit handlers, its textures would be released after Qt's thread data is gone.
+std::unique_ptr<TestDriveRun> run;
+
 TestDriveRun* run_for(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     static RecordingGraphicsSystem recording;
     static GlGraphicsSystem opengl;
-    static std::unique_ptr<TestDriveRun> run;
     static int run_drawing = -1;
     const auto drawing = static_cast<Drawing>(state.range(0));
     if (run_drawing != state.range(0)) {
@@ -336,3 +338,12 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    run.reset();
+    return 0;
+}
