@@ -9,7 +9,8 @@
 // The interpreter: free operations over the one live `CpuState` and the active context.
 namespace CpuCore {
 
-using OpcodeHandler = void (*)();
+// Runs the instruction before `pc` (the address after its opcode word) and returns the pc it leaves.
+using OpcodeHandler = uint32_t (*)(uint32_t pc);
 
 // Status register and processor model.
 uint32_t get_sr();

@@ -20,14 +20,22 @@ int execute(int cycles) {
     const uint32_t address_mask = s.address_bus_mask;
     const uint8_t* const cycle_table = s.instruction_cycles;
     const CpuContext::FetchView image = active_cpu_context->fetch_view();
+    // The handlers take and return the pc, which stays in a register from one step to the next.
+    uint32_t pc = s.pc;
     // One instruction; true while the slice has cycles left.
     const auto step = [&] {
-        const uint32_t pc = s.pc;
         s.prev_pc = pc;
-        s.pc = pc + 2;
-        const uint32_t opcode = active_cpu_context->fetch_word(pc & address_mask, image);
+        const uint32_t address = pc & address_mask;
+        uint32_t opcode;
+        if (const uint32_t index = CpuContext::image_index(address); index < image.count) [[likely]] {
+            opcode = image.words[index];
+        } else {
+            // The bus may throw; the pc is past the opcode word then, as after any fetch.
+            s.pc = pc + 2;
+            opcode = active_cpu_context->fetch_word(address);
+        }
         s.opcode_word = opcode;
-        opcode_handlers[opcode]();
+        pc = opcode_handlers[opcode](pc + 2);
         cycles_remaining -= cycle_table[opcode];
         return cycles_remaining > 0;
     };
