@@ -9,8 +9,9 @@
 // The interpreter: free operations over the one live `CpuState` and the active context.
 namespace CpuCore {
 
-// Runs the instruction before `pc` (the address after its opcode word) and returns the pc it leaves.
-using OpcodeHandler = uint32_t (*)(uint32_t pc);
+// Runs the instruction of `opcode` before `pc` (the address after its opcode word) and returns the
+// pc it leaves.
+using OpcodeHandler = uint32_t (*)(uint32_t pc, uint32_t opcode);
 
 // Status register and processor model.
 uint32_t get_sr();

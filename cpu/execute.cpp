@@ -34,8 +34,7 @@ int execute(int cycles) {
             s.pc = pc + 2;
             opcode = active_cpu_context->fetch_word(address);
         }
-        s.opcode_word = opcode;
-        pc = opcode_handlers[opcode](pc + 2);
+        pc = opcode_handlers[opcode](pc + 2, opcode);
         cycles_remaining -= cycle_table[opcode];
         return cycles_remaining > 0;
     };

@@ -26,12 +26,14 @@ extern std::array<CpuCore::OpcodeHandler, 65536> opcode_handlers;
 namespace CpuCore {
 // What the table holds for a handler: the pc after the opcode word comes in, and the pc the
 // instruction leaves goes out, in registers. Handed over through `cpu_state.pc` alone, the pc cost
-// a store-to-load wait or two per instruction on the loop's longest chain. The store keeps
-// `cpu_state.pc` right for everything the handler calls; each family's rows instantiate this, so
-// the handler is inlined into it and its own reads of the pc come from the register.
+// a store-to-load wait or two per instruction on the loop's longest chain. The opcode comes in a
+// register too, for the handler's register fields. The stores keep `cpu_state` right for
+// everything the handler calls; each family's rows instantiate this, so the handler is inlined
+// into it and its own reads of the pc and the opcode come from the registers.
 template <void (*Handler)()>
-uint32_t opcode_entry(uint32_t pc) {
+uint32_t opcode_entry(uint32_t pc, uint32_t opcode) {
     cpu_state.pc = pc;
+    cpu_state.opcode_word = opcode;
     Handler();
     return cpu_state.pc;
 }
