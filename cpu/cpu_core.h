@@ -9,9 +9,14 @@
 // The interpreter: free operations over the one live `CpuState` and the active context.
 namespace CpuCore {
 
-// Runs the instruction of `opcode` before `pc` (the address after its opcode word) and returns the
-// pc it leaves.
-using OpcodeHandler = uint32_t (*)(uint32_t pc, uint32_t opcode);
+// Runs the instruction of `opcode` before `pc` (the address after its opcode word) with
+// `cycles_left` in the slice, and returns the pc it leaves and the cycles left after its own
+// charges (the opcode's table cycles are not yet taken off).
+struct InstructionEnd {
+    uint32_t pc;
+    int32_t cycles_left;
+};
+using OpcodeHandler = InstructionEnd (*)(uint32_t pc, uint32_t opcode, int32_t cycles_left);
 
 // Status register and processor model.
 uint32_t get_sr();

@@ -20,8 +20,10 @@ int execute(int cycles) {
     const uint32_t address_mask = s.address_bus_mask;
     const uint8_t* const cycle_table = s.instruction_cycles;
     const CpuContext::FetchView image = active_cpu_context->fetch_view();
-    // The handlers take and return the pc, which stays in a register from one step to the next.
+    // The handlers take and return the pc and the cycles left, which stay in registers from one step
+    // to the next; `cycles_remaining` is stored by the handlers' entries and at the end.
     uint32_t pc = s.pc;
+    int32_t cycles_left = cycles_remaining;
     // One instruction; true while the slice has cycles left.
     const auto step = [&] {
         s.prev_pc = pc;
@@ -30,13 +32,16 @@ int execute(int cycles) {
         if (const uint32_t index = CpuContext::image_index(address); index < image.count) [[likely]] {
             opcode = image.words[index];
         } else {
-            // The bus may throw; the pc is past the opcode word then, as after any fetch.
+            // The bus may throw; the pc is past the opcode word then, as after any fetch, and the
+            // cycles are those left after the last instruction.
             s.pc = pc + 2;
+            cycles_remaining = cycles_left;
             opcode = active_cpu_context->fetch_word(address);
         }
-        pc = opcode_handlers[opcode](pc + 2, opcode);
-        cycles_remaining -= cycle_table[opcode];
-        return cycles_remaining > 0;
+        const InstructionEnd end = opcode_handlers[opcode](pc + 2, opcode, cycles_left);
+        pc = end.pc;
+        cycles_left = end.cycles_left - cycle_table[opcode];
+        return cycles_left > 0;
     };
     // Four instructions to a pass: each taken jump costs the processor's front end time of its own,
     // and beside the handler's call and return, the jump back to the loop's top is one more.
@@ -53,7 +58,7 @@ int execute(int cycles) {
             break;
     }
     s.prev_pc = s.pc;
-    cycles_remaining -= s.interrupt_cycles;
+    cycles_remaining = cycles_left - s.interrupt_cycles;
     s.interrupt_cycles = 0;
     return cycles_requested - cycles_remaining;
 }

@@ -24,18 +24,20 @@ struct OpcodeTableEntry {
 extern std::array<CpuCore::OpcodeHandler, 65536> opcode_handlers;
 
 namespace CpuCore {
-// What the table holds for a handler: the pc after the opcode word comes in, and the pc the
-// instruction leaves goes out, in registers. Handed over through `cpu_state.pc` alone, the pc cost
-// a store-to-load wait or two per instruction on the loop's longest chain. The opcode comes in a
-// register too, for the handler's register fields. The stores keep `cpu_state` right for
-// everything the handler calls; each family's rows instantiate this, so the handler is inlined
-// into it and its own reads of the pc and the opcode come from the registers.
+// What the table holds for a handler: the pc after the opcode word and the cycles left in the
+// slice come in, and the pc and cycles the instruction leaves go out, in registers. Handed over
+// through `cpu_state.pc` and `cycles_remaining` alone, each made a store-to-load wait or two per
+// instruction on the loop's longest chains. The opcode comes in a register too, for the handler's
+// register fields. The stores keep the globals right for everything the handler calls; each
+// family's rows instantiate this, so the handler is inlined into it and its own uses of the three
+// come from the registers.
 template <void (*Handler)()>
-uint32_t opcode_entry(uint32_t pc, uint32_t opcode) {
+InstructionEnd opcode_entry(uint32_t pc, uint32_t opcode, int32_t cycles_left) {
     cpu_state.pc = pc;
     cpu_state.opcode_word = opcode;
+    cycles_remaining = cycles_left;
     Handler();
-    return cpu_state.pc;
+    return {cpu_state.pc, cycles_remaining};
 }
 
 // Fills `opcode_handlers` and the instruction cycle tables from every family's rows.
