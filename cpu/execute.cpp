@@ -39,8 +39,8 @@ int execute(int cycles) {
             opcode = active_cpu_context->fetch_word(address);
         }
         const InstructionEnd end = opcode_handlers[opcode](pc + 2, opcode, cycles_left);
-        pc = end.pc;
-        cycles_left = end.cycles_left - cycle_table[opcode];
+        pc = static_cast<uint32_t>(end.pc);
+        cycles_left = static_cast<int32_t>(end.cycles_left) - cycle_table[opcode];
         return cycles_left > 0;
     };
     // Four instructions to a pass: each taken jump costs the processor's front end time of its own,
