@@ -113,6 +113,13 @@ struct Encoding {
 constexpr Encoding add_encoding{0xD000, 0x0600, 0x5000};
 constexpr Encoding subtract_encoding{0x9000, 0x0400, 0x5100};
 
+// ADDQ and SUBQ to an address register take all 32 bits and leave the flags.
+template <class Op, int Size, EaMode Mode>
+constexpr auto quick_handler() {
+    if constexpr (Mode == EaMode::An) return &quick_to_address_register<Op>;
+    else return &binary_operation<Op, Size, QuickData, Operand<Mode, Size>>;
+}
+
 // Every row of ADD or SUB and their A, I, Q and X forms at one size.
 template <bool Subtracting, int Size>
 constexpr auto sized_rows() {
@@ -129,7 +136,7 @@ constexpr auto sized_rows() {
         mode_rows(modes_at<Size>(ModeLists::memory_alterable),
                   []<EaMode M> { return &binary_operation<Op, Size, DataRegister, Operand<M, Size>>; }, 0xF1C0,
                   E.line | 0x100 | size, is_long ? destination_long : destination_short),
-        std::array{row(&binary_operation<Extended, Size, Operand<EaMode::Dn, Size>, DataRegister>, 0xF1F8,
+        std::array{row<&binary_operation<Extended, Size, Operand<EaMode::Dn, Size>, DataRegister>>(0xF1F8,
                        E.line | 0x100 | size, is_long ? Cycles{8, 8, 2} : Cycles{4, 4, 2})},
         register_pair_rows<Size, EaMode::PreDec, EaMode::PreDecA7>(
             []<EaMode S, EaMode D> { return &binary_operation<Extended, Size, Operand<S, Size>, Operand<D, Size, 9>>; },
@@ -138,10 +145,7 @@ constexpr auto sized_rows() {
                   []<EaMode M> { return &binary_operation<Op, Size, Operand<EaMode::Immediate, Size>, Operand<M, Size>>; },
                   0xFFC0, E.immediate | size, is_long ? immediate_long : immediate_short),
         mode_rows(modes_at<Size>(ModeLists::alterable),
-                  []<EaMode M>() -> CpuCore::OpcodeHandler {
-                      if constexpr (M == EaMode::An) return &quick_to_address_register<Op>;
-                      else return &binary_operation<Op, Size, QuickData, Operand<M, Size>>;
-                  },
+                  []<EaMode M> { return quick_handler<Op, Size, M>(); },
                   0xF1C0, E.quick | size, is_long ? quick_long : quick_short));
     if constexpr (Size == 1) {
         return common;

@@ -115,19 +115,19 @@ constexpr auto pea_rows =
         {{{10, 10, 9}, {16, 16, 10}, {20, 20, 12}, {16, 16, 9}, {20, 20, 9}, {16, 16, 10}, {20, 20, 12}}});
 
 constexpr std::array<OpcodeTableEntry, 13> register_rows = {
-    row(&link<2, false>, 0xFFF8, 0x4E50, {16, 16, 5}),
-    row(&link<2, true>, 0xFFFF, 0x4E57, {16, 16, 5}),
-    row(&link<4, false>, 0xFFF8, 0x4808, {0, 0, 6}),
-    row(&link<4, true>, 0xFFFF, 0x480F, {0, 0, 6}),
-    row(&unlink<false>, 0xFFF8, 0x4E58, {12, 12, 6}),
-    row(&unlink<true>, 0xFFFF, 0x4E5F, {12, 12, 6}),
-    row(&exchange<0, 0>, 0xF1F8, 0xC140, {6, 6, 2}),
-    row(&exchange<8, 8>, 0xF1F8, 0xC148, {6, 6, 2}),
-    row(&exchange<0, 8>, 0xF1F8, 0xC188, {6, 6, 2}),
-    row(&extend_byte_to_word, 0xFFF8, 0x4880, {4, 4, 4}),
-    row(&extend_word_to_long, 0xFFF8, 0x48C0, {4, 4, 4}),
-    row(&extend_byte_to_long, 0xFFF8, 0x49C0, {0, 0, 4}),
-    row(&swap_halves, 0xFFF8, 0x4840, {4, 4, 4}),
+    row<&link<2, false>>(0xFFF8, 0x4E50, {16, 16, 5}),
+    row<&link<2, true>>(0xFFFF, 0x4E57, {16, 16, 5}),
+    row<&link<4, false>>(0xFFF8, 0x4808, {0, 0, 6}),
+    row<&link<4, true>>(0xFFFF, 0x480F, {0, 0, 6}),
+    row<&unlink<false>>(0xFFF8, 0x4E58, {12, 12, 6}),
+    row<&unlink<true>>(0xFFFF, 0x4E5F, {12, 12, 6}),
+    row<&exchange<0, 0>>(0xF1F8, 0xC140, {6, 6, 2}),
+    row<&exchange<8, 8>>(0xF1F8, 0xC148, {6, 6, 2}),
+    row<&exchange<0, 8>>(0xF1F8, 0xC188, {6, 6, 2}),
+    row<&extend_byte_to_word>(0xFFF8, 0x4880, {4, 4, 4}),
+    row<&extend_word_to_long>(0xFFF8, 0x48C0, {4, 4, 4}),
+    row<&extend_byte_to_long>(0xFFF8, 0x49C0, {0, 0, 4}),
+    row<&swap_halves>(0xFFF8, 0x4840, {4, 4, 4}),
 };
 
 constexpr auto clear_rows = join_rows(

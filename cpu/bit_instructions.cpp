@@ -84,7 +84,7 @@ template <BitOp Op, BitNumber From, EaMode... Modes>
 constexpr std::array<OpcodeTableEntry, sizeof...(Modes)> rows_for(DestinationModes<Modes...>) {
     const uint32_t mask = From == BitNumber::Register ? 0xF1C0 : 0xFFC0;
     const uint32_t match = (From == BitNumber::Register ? 0x0100 : 0x0800) | static_cast<uint32_t>(Op) << 6;
-    return {ea_row(&bit_operation<Op, From, Modes>, mask, match, Modes, cycles_of<Op, From>(Modes))...};
+    return {ea_row<&bit_operation<Op, From, Modes>>(mask, match, Modes, cycles_of<Op, From>(Modes))...};
 }
 
 template <BitOp Op>

@@ -80,8 +80,8 @@ constexpr auto rows = join_rows(
     ea_rows<EaMode::PostIncA7, EaMode::PreDecA7>([]<EaMode M> { return &compare_and_swap<M, 1>; }, 0xFFC0, 0x0AC0,
                                                   {cas_indirect, cas_displaced}),
     cas_rows<2>(0x0CC0), cas_rows<4>(0x0EC0),
-    std::array{row(&compare_and_swap_pair<2>, 0xFFFF, 0x0CFC, {0, 0, 12}),
-               row(&compare_and_swap_pair<4>, 0xFFFF, 0x0EFC, {0, 0, 12})},
+    std::array{row<&compare_and_swap_pair<2>>(0xFFFF, 0x0CFC, {0, 0, 12}),
+               row<&compare_and_swap_pair<4>>(0xFFFF, 0x0EFC, {0, 0, 12})},
     ea_rows<EaMode::Dn, EaMode::Ind, EaMode::PostInc, EaMode::PostIncA7, EaMode::PreDec, EaMode::PreDecA7, EaMode::Disp,
             EaMode::Index, EaMode::AbsShort, EaMode::AbsLong>(
         []<EaMode M> { return &test_and_set<M>; }, 0xFFC0, 0x4AC0,

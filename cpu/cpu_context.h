@@ -94,9 +94,10 @@ public:
     std::unique_ptr<uint16_t[]> fetch_image;
     uint32_t fetch_image_size = 0;
 
-private:
     // An even address's word index; an odd address lands at 2^31 or above, past any image.
     static uint32_t image_index(uint32_t address) { return std::rotr(address, 1); }
+
+private:
     uint32_t image_words() const { return fetch_image_words; }
     uint32_t bus_word(uint32_t address) const;
     uint32_t bus_long(uint32_t address) const;

@@ -9,7 +9,16 @@
 // The interpreter: free operations over the one live `CpuState` and the active context.
 namespace CpuCore {
 
-using OpcodeHandler = void (*)();
+// What a handler leaves: the pc and the cycles left in the slice after its own charges (the
+// opcode's table cycles are not yet taken off). Fields of 64 bits come back in a register each; a
+// pair of 32-bit ones would be packed into one.
+struct InstructionEnd {
+    uint64_t pc;
+    int64_t cycles_left;
+};
+// Runs the instruction of `opcode` before `pc` (the address after its opcode word) with
+// `cycles_left` in the slice.
+using OpcodeHandler = InstructionEnd (*)(uint32_t pc, uint32_t opcode, int32_t cycles_left);
 
 // Status register and processor model.
 uint32_t get_sr();

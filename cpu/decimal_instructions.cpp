@@ -121,18 +121,18 @@ void unpack_memory() {
 
 // The -(Ay),-(Ax) forms: x and y free, then y = 7, x = 7 and both 7, whose handlers step A7 by 2.
 template <class HandlerOf>
-constexpr std::array<OpcodeTableEntry, 4> predecrement_rows(HandlerOf handler_of, uint32_t match, Cycles cycles) {
+constexpr std::array<OpcodeTableEntry, 4> predecrement_rows(HandlerOf, uint32_t match, Cycles cycles) {
     return {
-        row(handler_of.template operator()<false, false>(), 0xF1F8, match, cycles),
-        row(handler_of.template operator()<true, false>(), 0xF1FF, match | 7, cycles),
-        row(handler_of.template operator()<false, true>(), 0xFFF8, match | 7 << 9, cycles),
-        row(handler_of.template operator()<true, true>(), 0xFFFF, match | 7 << 9 | 7, cycles),
+        row<HandlerOf{}.template operator()<false, false>()>(0xF1F8, match, cycles),
+        row<HandlerOf{}.template operator()<true, false>()>(0xF1FF, match | 7, cycles),
+        row<HandlerOf{}.template operator()<false, true>()>(0xFFF8, match | 7 << 9, cycles),
+        row<HandlerOf{}.template operator()<true, true>()>(0xFFFF, match | 7 << 9 | 7, cycles),
     };
 }
 
 template <DecimalOperation Operation>
 constexpr std::array<OpcodeTableEntry, 5> decimal_operation_rows(uint32_t base) {
-    return join_rows(std::array{row(&decimal_registers<Operation>, 0xF1F8, base, {6, 6, 4})},
+    return join_rows(std::array{row<&decimal_registers<Operation>>(0xF1F8, base, {6, 6, 4})},
                      predecrement_rows([]<bool Y7, bool X7> { return &decimal_memory<Operation, Y7, X7>; }, base | 0x08,
                                        {18, 18, 16}));
 }
@@ -144,7 +144,7 @@ constexpr auto rows = join_rows(
         []<EaMode M> { return &negate_decimal<M>; }, 0xFFC0, 0x4800,
         {{{6, 6, 6}, {12, 12, 10}, {12, 12, 10}, {12, 12, 10}, {14, 14, 11}, {14, 14, 11}, {16, 16, 11}, {18, 18, 13},
          {16, 16, 10}, {20, 20, 10}}}),
-    std::array{row(&pack_registers, 0xF1F8, 0x8140, {0, 0, 6}), row(&unpack_registers, 0xF1F8, 0x8180, {0, 0, 8})},
+    std::array{row<&pack_registers>(0xF1F8, 0x8140, {0, 0, 6}), row<&unpack_registers>(0xF1F8, 0x8180, {0, 0, 8})},
     predecrement_rows([]<bool Y7, bool X7> { return &pack_memory<Y7, X7>; }, 0x8148, {0, 0, 13}),
     predecrement_rows([]<bool Y7, bool X7> { return &unpack_memory<Y7, X7>; }, 0x8188, {0, 0, 13}));
 

@@ -20,16 +20,28 @@ int execute(int cycles) {
     const uint32_t address_mask = s.address_bus_mask;
     const uint8_t* const cycle_table = s.instruction_cycles;
     const CpuContext::FetchView image = active_cpu_context->fetch_view();
+    // The handlers take and return the pc and the cycles left, which stay in registers from one step
+    // to the next; `cycles_remaining` is stored by the handlers' entries and at the end.
+    uint32_t pc = s.pc;
+    int32_t cycles_left = cycles_remaining;
     // One instruction; true while the slice has cycles left.
     const auto step = [&] {
-        const uint32_t pc = s.pc;
         s.prev_pc = pc;
-        s.pc = pc + 2;
-        const uint32_t opcode = active_cpu_context->fetch_word(pc & address_mask, image);
-        s.opcode_word = opcode;
-        opcode_handlers[opcode]();
-        cycles_remaining -= cycle_table[opcode];
-        return cycles_remaining > 0;
+        const uint32_t address = pc & address_mask;
+        uint32_t opcode;
+        if (const uint32_t index = CpuContext::image_index(address); index < image.count) [[likely]] {
+            opcode = image.words[index];
+        } else {
+            // The bus may throw; the pc is past the opcode word then, as after any fetch, and the
+            // cycles are those left after the last instruction.
+            s.pc = pc + 2;
+            cycles_remaining = cycles_left;
+            opcode = active_cpu_context->fetch_word(address);
+        }
+        const InstructionEnd end = opcode_handlers[opcode](pc + 2, opcode, cycles_left);
+        pc = static_cast<uint32_t>(end.pc);
+        cycles_left = static_cast<int32_t>(end.cycles_left) - cycle_table[opcode];
+        return cycles_left > 0;
     };
     // Four instructions to a pass: each taken jump costs the processor's front end time of its own,
     // and beside the handler's call and return, the jump back to the loop's top is one more.
@@ -46,7 +58,7 @@ int execute(int cycles) {
             break;
     }
     s.prev_pc = s.pc;
-    cycles_remaining -= s.interrupt_cycles;
+    cycles_remaining = cycles_left - s.interrupt_cycles;
     s.interrupt_cycles = 0;
     return cycles_requested - cycles_remaining;
 }

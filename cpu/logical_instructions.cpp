@@ -106,12 +106,12 @@ constexpr auto sized_rows() {
 constexpr Cycles status_cycles{20, 16, 12};
 
 constexpr std::array status_rows = {
-    row(&to_ccr<std::bit_or<>>, 0xFFFF, 0x003C, status_cycles),
-    row(&to_ccr<std::bit_and<>>, 0xFFFF, 0x023C, status_cycles),
-    row(&to_ccr<std::bit_xor<>>, 0xFFFF, 0x0A3C, status_cycles),
-    row(&to_sr<std::bit_or<>>, 0xFFFF, 0x007C, status_cycles),
-    row(&to_sr<std::bit_and<>>, 0xFFFF, 0x027C, status_cycles),
-    row(&to_sr<std::bit_xor<>>, 0xFFFF, 0x0A7C, status_cycles),
+    row<&to_ccr<std::bit_or<>>>(0xFFFF, 0x003C, status_cycles),
+    row<&to_ccr<std::bit_and<>>>(0xFFFF, 0x023C, status_cycles),
+    row<&to_ccr<std::bit_xor<>>>(0xFFFF, 0x0A3C, status_cycles),
+    row<&to_sr<std::bit_or<>>>(0xFFFF, 0x007C, status_cycles),
+    row<&to_sr<std::bit_and<>>>(0xFFFF, 0x027C, status_cycles),
+    row<&to_sr<std::bit_xor<>>>(0xFFFF, 0x0A7C, status_cycles),
 };
 
 static constexpr auto rows = join_rows(sized_rows<1>(), sized_rows<2>(), sized_rows<4>(), status_rows);

@@ -74,18 +74,20 @@ constexpr auto mode_rows(ModeList<Modes...>, HandlerOf handler_of, uint32_t mask
 }
 
 // The rows of a memory-to-memory form with its source register in bits 0-2 and its destination
-// register in bits 9-11 (ADDX/SUBX -(Ay),-(Ax), CMPM (Ay)+,(Ax)+). `handler_of` is a template
-// lambda over the source and destination modes. At byte size A7 steps by 2, so the form gets three
-// more rows: destination A7, source A7 and both; they win over the general row by their mask groups.
+// register in bits 9-11 (ADDX/SUBX -(Ay),-(Ax), CMPM (Ay)+,(Ax)+). `HandlerOf` is a template
+// lambda without captures over the source and destination modes. At byte size A7 steps by 2, so
+// the form gets three more rows: destination A7, source A7 and both; they win over the general row
+// by their mask groups.
 template <int Size, EaMode Step, EaMode StepA7, class HandlerOf>
-constexpr auto register_pair_rows(HandlerOf handler_of, uint32_t match, Cycles cycles) {
-    const std::array general{row(handler_of.template operator()<Step, Step>(), 0xF1F8, match, cycles)};
+constexpr auto register_pair_rows(HandlerOf, uint32_t match, Cycles cycles) {
+    constexpr HandlerOf handler_of{};
+    const std::array general{row<handler_of.template operator()<Step, Step>()>(0xF1F8, match, cycles)};
     if constexpr (Size != 1) {
         return general;
     } else {
         return join_rows(general,
-                         std::array{row(handler_of.template operator()<Step, StepA7>(), 0xFFF8, match | 0x0E00, cycles),
-                                    row(handler_of.template operator()<StepA7, Step>(), 0xF1FF, match | 0x0007, cycles),
-                                    row(handler_of.template operator()<StepA7, StepA7>(), 0xFFFF, match | 0x0E07, cycles)});
+                         std::array{row<handler_of.template operator()<Step, StepA7>()>(0xFFF8, match | 0x0E00, cycles),
+                                    row<handler_of.template operator()<StepA7, Step>()>(0xF1FF, match | 0x0007, cycles),
+                                    row<handler_of.template operator()<StepA7, StepA7>()>(0xFFFF, match | 0x0E07, cycles)});
     }
 }

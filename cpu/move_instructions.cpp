@@ -88,7 +88,7 @@ constexpr uint32_t destination_field(EaMode mode) {
 
 // An address-register destination is MOVEA.
 template <int Size, EaMode Source, EaMode Destination>
-constexpr CpuCore::OpcodeHandler move_handler() {
+constexpr auto move_handler() {
     if constexpr (Destination == EaMode::An) return &move_address<Size, Source>;
     else return &move<Size, Source, Destination>;
 }
@@ -102,7 +102,7 @@ constexpr OpcodeTableEntry move_row() {
     const Cycles cycles(move_cycles(is_long ? terms_68000_long : terms_68000, Source, Destination),
                         move_cycles(is_long ? terms_68010_long : terms_68000, Source, Destination),
                         move_cycles(is_long ? terms_68020_long : terms_68020, Source, Destination));
-    return row(move_handler<Size, Source, Destination>(), mask, match, cycles);
+    return row<move_handler<Size, Source, Destination>()>(mask, match, cycles);
 }
 
 template <int Size, EaMode Destination, EaMode... Sources>
@@ -115,7 +115,7 @@ constexpr auto size_rows(SourceList sources, ModeList<Destinations...>) {
     return join_rows(rows_to<Size, Destinations>(sources)...);
 }
 
-constexpr std::array<OpcodeTableEntry, 1> quick_rows = {row(&move_quick, 0xF100, 0x7000, {4, 4, 2})};
+constexpr std::array<OpcodeTableEntry, 1> quick_rows = {row<&move_quick>(0xF100, 0x7000, {4, 4, 2})};
 
 constexpr auto rows = join_rows(size_rows<1>(ByteSources{}, ByteDestinations{}), size_rows<2>(Sources{}, Destinations{}),
                                 size_rows<4>(Sources{}, Destinations{}), quick_rows);

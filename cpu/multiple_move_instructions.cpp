@@ -114,10 +114,10 @@ constexpr auto moves_rows(uint32_t size_bits, std::array<Cycles, 7> cycles) {
 }
 
 constexpr std::array<OpcodeTableEntry, 4> movep_rows = {
-    row(&movep<2, false>, 0xF1F8, 0x0108, {16, 16, 12}),
-    row(&movep<4, false>, 0xF1F8, 0x0148, {24, 24, 18}),
-    row(&movep<2, true>, 0xF1F8, 0x0188, {16, 16, 11}),
-    row(&movep<4, true>, 0xF1F8, 0x01C8, {24, 24, 17}),
+    row<&movep<2, false>>(0xF1F8, 0x0108, {16, 16, 12}),
+    row<&movep<4, false>>(0xF1F8, 0x0148, {24, 24, 18}),
+    row<&movep<2, true>>(0xF1F8, 0x0188, {16, 16, 11}),
+    row<&movep<4, true>>(0xF1F8, 0x01C8, {24, 24, 17}),
 };
 
 // MOVES cycles by mode: (An) / (An)+ / -(An) / (d16,An) / (d8,An,Xn) / (xxx).W / (xxx).L.

@@ -13,7 +13,7 @@ namespace {
 void no_operation() {}
 
 constexpr OpcodeTableEntry core_rows[] = {
-    row(&no_operation, 0xFFFF, 0x4E71, {4, 4, 2}),
+    row<&no_operation>(0xFFFF, 0x4E71, {4, 4, 2}),
 };
 
 // Rows are applied group by group, in this order of masks; any other mask is a general row and
@@ -53,7 +53,7 @@ namespace CpuCore {
 std::vector<OpcodeTableEntry> opcode_table() { return all_rows(); }
 
 void build_opcode_table() {
-    opcode_handlers.fill(&illegal_instruction);
+    opcode_handlers.fill(&opcode_entry<&illegal_instruction>);
     for (auto& table : instruction_cycle_tables) table.fill(0);
     for (const OpcodeTableEntry& entry : all_rows()) {
         // Walk every opcode the row covers: each subset of the bits its mask leaves open.

@@ -140,23 +140,23 @@ constexpr auto condition_rows(std::integer_sequence<uint32_t, Conditions...>) {
 template <uint32_t Condition>
 struct ByteBranchRow {
     static constexpr OpcodeTableEntry value =
-        row(&branch_conditional<Condition, Displacement::Byte>, 0xFF00, 0x6000 | Condition << 8, {8, 8, 6});
+        row<&branch_conditional<Condition, Displacement::Byte>>(0xFF00, 0x6000 | Condition << 8, {8, 8, 6});
 };
 template <uint32_t Condition>
 struct WordBranchRow {
     static constexpr OpcodeTableEntry value =
-        row(&branch_conditional<Condition, Displacement::Word>, 0xFFFF, 0x6000 | Condition << 8, {10, 10, 6});
+        row<&branch_conditional<Condition, Displacement::Word>>(0xFFFF, 0x6000 | Condition << 8, {10, 10, 6});
 };
 template <uint32_t Condition>
 struct LongBranchRow {
     static constexpr OpcodeTableEntry value =
-        row(&branch_conditional<Condition, Displacement::Long>, 0xFFFF, 0x60FF | Condition << 8, {0, 0, 6});
+        row<&branch_conditional<Condition, Displacement::Long>>(0xFFFF, 0x60FF | Condition << 8, {0, 0, 6});
 };
 
 // DBT 12, DBF 14, the others 12 cycles on the 68000 and 68010.
 template <uint32_t Condition>
 struct DecrementRow {
-    static constexpr OpcodeTableEntry value = row(&decrement_and_branch<Condition>, 0xFFF8, 0x50C8 | Condition << 8,
+    static constexpr OpcodeTableEntry value = row<&decrement_and_branch<Condition>>(0xFFF8, 0x50C8 | Condition << 8,
                                                   {Condition == CONDITION_F ? uint8_t{14} : uint8_t{12},
                                                    Condition == CONDITION_F ? uint8_t{14} : uint8_t{12}, 6});
 };
@@ -189,15 +189,15 @@ using BccConditions = std::integer_sequence<uint32_t, 2, 3, 4, 5, 6, 7, 8, 9, 10
 using AllConditions = std::make_integer_sequence<uint32_t, 16>;
 
 constexpr std::array<OpcodeTableEntry, 9> unconditional_rows = {
-    row(&branch_always<Displacement::Byte>, 0xFF00, 0x6000, {10, 10, 10}),
-    row(&branch_always<Displacement::Word>, 0xFFFF, 0x6000, {10, 10, 10}),
-    row(&branch_always<Displacement::Long>, 0xFFFF, 0x60FF, {0, 0, 10}),
-    row(&branch_to_subroutine<Displacement::Byte>, 0xFF00, 0x6100, {18, 18, 7}),
-    row(&branch_to_subroutine<Displacement::Word>, 0xFFFF, 0x6100, {18, 18, 7}),
-    row(&branch_to_subroutine<Displacement::Long>, 0xFFFF, 0x61FF, {0, 0, 7}),
-    row(&return_and_deallocate, 0xFFFF, 0x4E74, {0, 16, 10}),
-    row(&return_from_subroutine, 0xFFFF, 0x4E75, {16, 16, 10}),
-    row(&return_and_restore, 0xFFFF, 0x4E77, {20, 20, 14}),
+    row<&branch_always<Displacement::Byte>>(0xFF00, 0x6000, {10, 10, 10}),
+    row<&branch_always<Displacement::Word>>(0xFFFF, 0x6000, {10, 10, 10}),
+    row<&branch_always<Displacement::Long>>(0xFFFF, 0x60FF, {0, 0, 10}),
+    row<&branch_to_subroutine<Displacement::Byte>>(0xFF00, 0x6100, {18, 18, 7}),
+    row<&branch_to_subroutine<Displacement::Word>>(0xFFFF, 0x6100, {18, 18, 7}),
+    row<&branch_to_subroutine<Displacement::Long>>(0xFFFF, 0x61FF, {0, 0, 7}),
+    row<&return_and_deallocate>(0xFFFF, 0x4E74, {0, 16, 10}),
+    row<&return_from_subroutine>(0xFFFF, 0x4E75, {16, 16, 10}),
+    row<&return_and_restore>(0xFFFF, 0x4E77, {20, 20, 14}),
 };
 
 constexpr auto jump_rows =

@@ -144,7 +144,7 @@ constexpr OpcodeTableEntry register_row() {
     const ShiftCycles& c = shift_cycles[static_cast<int>(Op)];
     const uint8_t old_models = Size == 4 ? 8 : 6;
     const uint32_t count_field = C == Count::Register ? 1 : 0;
-    return row(&shift_register<Op, Size, C>, 0xF1F8,
+    return row<&shift_register<Op, Size, C>>(0xF1F8,
                0xE000 | direction_field(Op) << 8 | size_field(Size) << 6 | count_field << 5 | type_field(Op) << 3,
                {old_models, old_models, C == Count::Register ? c.register_count : c.immediate});
 }
@@ -165,7 +165,7 @@ constexpr Cycles memory_cycles() {
 
 template <ShiftOp Op, EaMode... Modes>
 constexpr std::array<OpcodeTableEntry, sizeof...(Modes)> memory_rows() {
-    return {ea_row(&shift_memory<Op, Modes>, 0xFFC0, 0xE0C0 | type_field(Op) << 9 | direction_field(Op) << 8, Modes,
+    return {ea_row<&shift_memory<Op, Modes>>(0xFFC0, 0xE0C0 | type_field(Op) << 9 | direction_field(Op) << 8, Modes,
                    memory_cycles<Op, Modes>())...};
 }
 

@@ -196,33 +196,33 @@ constexpr Cycles only_68020(uint8_t cycles) { return {0, 0, cycles}; }
 template <uint32_t... Codes>
 constexpr auto trap_on_condition_rows(std::integer_sequence<uint32_t, Codes...>) {
     return std::array<OpcodeTableEntry, 3 * sizeof...(Codes)>{
-        row(&trap_on_condition<Codes, 0>, 0xFFFF, 0x50FC | Codes << 8, only_68020(4))...,
-        row(&trap_on_condition<Codes, 2>, 0xFFFF, 0x50FA | Codes << 8, only_68020(6))...,
-        row(&trap_on_condition<Codes, 4>, 0xFFFF, 0x50FB | Codes << 8, only_68020(8))...,
+        row<&trap_on_condition<Codes, 0>>(0xFFFF, 0x50FC | Codes << 8, only_68020(4))...,
+        row<&trap_on_condition<Codes, 2>>(0xFFFF, 0x50FA | Codes << 8, only_68020(6))...,
+        row<&trap_on_condition<Codes, 4>>(0xFFFF, 0x50FB | Codes << 8, only_68020(8))...,
     };
 }
 
 constexpr auto single_rows = std::to_array<OpcodeTableEntry>({
     // The line 1111 row comes before the coprocessor rows that take parts of its space back.
-    row(&CpuCore::line_1010_exception, 0xF000, 0xA000, {4, 4, 4}),
-    row(&CpuCore::line_1111_exception, 0xF000, 0xF000, {4, 4, 4}),
-    row(&coprocessor_stub, 0xF180, 0xF080, only_68020(4)),
-    row(&coprocessor_stub, 0xF1C0, 0xF000, only_68020(4)),
-    row(&coprocessor_stub, 0xF1C0, 0xF040, only_68020(4)),
-    row(&coprocessor_stub, 0xF1F8, 0xF048, only_68020(4)),
-    row(&coprocessor_stub, 0xF1F8, 0xF078, only_68020(4)),
-    row(&CpuCore::illegal_instruction, 0xFFFF, 0x4AFC, {4, 4, 4}),  // ILLEGAL
-    row(&CpuCore::illegal_instruction, 0xFFF8, 0x4848, {0, 10, 10}),  // BKPT: no breakpoint cycle is run
-    row(&trap, 0xFFF0, 0x4E40, {4, 4, 4}),
-    row(&trap_on_overflow, 0xFFFF, 0x4E76, {4, 4, 4}),
-    row(&stop, 0xFFFF, 0x4E72, {4, 4, 8}),
-    row(&reset_devices, 0xFFFF, 0x4E70, {0, 0, 0}),
-    row(&return_from_exception, 0xFFFF, 0x4E73, {20, 24, 20}),
-    row(&move_usp<true>, 0xFFF8, 0x4E60, {4, 6, 2}),
-    row(&move_usp<false>, 0xFFF8, 0x4E68, {4, 6, 2}),
-    row(&move_control_register<false>, 0xFFFF, 0x4E7A, {0, 12, 6}),
-    row(&move_control_register<true>, 0xFFFF, 0x4E7B, {0, 10, 12}),
-    row(&return_from_module, 0xFFF0, 0x06C0, only_68020(19)),
+    row<&CpuCore::line_1010_exception>(0xF000, 0xA000, {4, 4, 4}),
+    row<&CpuCore::line_1111_exception>(0xF000, 0xF000, {4, 4, 4}),
+    row<&coprocessor_stub>(0xF180, 0xF080, only_68020(4)),
+    row<&coprocessor_stub>(0xF1C0, 0xF000, only_68020(4)),
+    row<&coprocessor_stub>(0xF1C0, 0xF040, only_68020(4)),
+    row<&coprocessor_stub>(0xF1F8, 0xF048, only_68020(4)),
+    row<&coprocessor_stub>(0xF1F8, 0xF078, only_68020(4)),
+    row<&CpuCore::illegal_instruction>(0xFFFF, 0x4AFC, {4, 4, 4}),  // ILLEGAL
+    row<&CpuCore::illegal_instruction>(0xFFF8, 0x4848, {0, 10, 10}),  // BKPT: no breakpoint cycle is run
+    row<&trap>(0xFFF0, 0x4E40, {4, 4, 4}),
+    row<&trap_on_overflow>(0xFFFF, 0x4E76, {4, 4, 4}),
+    row<&stop>(0xFFFF, 0x4E72, {4, 4, 8}),
+    row<&reset_devices>(0xFFFF, 0x4E70, {0, 0, 0}),
+    row<&return_from_exception>(0xFFFF, 0x4E73, {20, 24, 20}),
+    row<&move_usp<true>>(0xFFF8, 0x4E60, {4, 6, 2}),
+    row<&move_usp<false>>(0xFFF8, 0x4E68, {4, 6, 2}),
+    row<&move_control_register<false>>(0xFFFF, 0x4E7A, {0, 12, 6}),
+    row<&move_control_register<true>>(0xFFFF, 0x4E7B, {0, 10, 12}),
+    row<&return_from_module>(0xFFF0, 0x06C0, only_68020(19)),
 });
 
 using enum EaMode;

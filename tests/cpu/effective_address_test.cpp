@@ -188,9 +188,9 @@ TEST_F(EffectiveAddress, DataReadHookSeesTableReadsButNotProgramRelativeOnes) {
 
 TEST(OpcodeTable, UnknownOpcodesAreIllegalAndCostNothing) {
     CpuTestMachine machine(CpuTestMachine::fixture("program_relative"));
-    EXPECT_EQ(opcode_handlers[0x4E7C], &CpuCore::illegal_instruction);
+    EXPECT_EQ(opcode_handlers[0x4E7C], &CpuCore::opcode_entry<&CpuCore::illegal_instruction>);
     EXPECT_EQ(cpu_state.instruction_cycles[0x4E7C], 0);
-    EXPECT_NE(opcode_handlers[0x4E71], &CpuCore::illegal_instruction);
+    EXPECT_NE(opcode_handlers[0x4E71], &CpuCore::opcode_entry<&CpuCore::illegal_instruction>);
     EXPECT_EQ(cpu_state.instruction_cycles[0x4E71], 2);
     machine.select_model(1);
     EXPECT_EQ(cpu_state.instruction_cycles[0x4E71], 4);

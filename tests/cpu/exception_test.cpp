@@ -76,7 +76,7 @@ void lower_mask_to_zero() { CpuCore::set_sr_and_check_interrupt(0x2000); }
 TEST_F(Exceptions, InterruptTakenInsideASliceIsChargedAtItsEnd) {
     const uint32_t opcode = machine.read(label("unassigned_opcode"), 2);
     const CpuCore::OpcodeHandler original = opcode_handlers[opcode];
-    opcode_handlers[opcode] = &lower_mask_to_zero;  // its table cycles are 0
+    opcode_handlers[opcode] = &CpuCore::opcode_entry<&lower_mask_to_zero>;  // its table cycles are 0
     cpu_state.pending_interrupt = 1 << 8;
     cpu_state.pc = label("unassigned_opcode");
     const int charged = machine.run(4);

@@ -113,7 +113,8 @@ TEST_F(OpcodeTableAudit, EveryOverwriteIsAnIntendedOverride) {
     // The build applied the same rows in the same order.
     for (uint32_t opcode = 0; opcode < 65536; ++opcode) {
         const bool covered = owner[opcode] >= 0;
-        const CpuCore::OpcodeHandler handler = covered ? rows[owner[opcode]].handler : &CpuCore::illegal_instruction;
+        const CpuCore::OpcodeHandler handler =
+            covered ? rows[owner[opcode]].handler : &CpuCore::opcode_entry<&CpuCore::illegal_instruction>;
         ASSERT_EQ(opcode_handlers[opcode], handler) << std::hex << opcode;
         ASSERT_EQ(int{instruction_cycle_tables[CYCLES_68020][opcode]}, covered ? int{rows[owner[opcode]].cycles_68020} : 0)
             << std::hex << opcode;
