@@ -23,17 +23,22 @@ struct RomCase {
 
 class LoadRomTest : public ::testing::TestWithParam<bool> {
 protected:
-    void run(const RomCase& c) {
-        SCOPED_TRACE(c.what);
-        TemporaryFolder folder;
-        SyntheticRomSet set("roms/rrs1");
-        c.change(set.add_file("rrs1data.bin", data_crc, slot, true));
+    // The set as a zip or as a folder, by the test's parameter, chosen for loading.
+    void write_and_select(const TemporaryFolder& folder, SyntheticRomSet& set) {
         if (GetParam()) {
             set.write_zip(folder.path());
         } else {
             set.write_folder(folder.path());
         }
         select_set(folder, set);
+    }
+
+    void run(const RomCase& c) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        SyntheticRomSet set("roms/rrs1");
+        c.change(set.add_file("rrs1data.bin", data_crc, slot, true));
+        write_and_select(folder, set);
         std::vector<uint8_t> buffer(slot, 0xAA);
         if (!c.message) {
             EXPECT_NO_THROW(load_rom(data_crc, buffer, "rrs1data.bin", c.check_crc));
@@ -73,12 +78,7 @@ TEST_P(LoadRomTest, AShortFilePassesWithTheRestZero) {
     TemporaryFolder folder;
     SyntheticRomSet set("roms/rrs1");
     set.add_file("rrs1data.bin", data_crc, slot, true).size = 300 * 1024;
-    if (GetParam()) {
-        set.write_zip(folder.path());
-    } else {
-        set.write_folder(folder.path());
-    }
-    select_set(folder, set);
+    write_and_select(folder, set);
     std::vector<uint8_t> buffer(slot, 0xAA);
     load_rom(data_crc, buffer, "rrs1data.bin", true);
     EXPECT_TRUE(std::all_of(buffer.begin() + 300 * 1024, buffer.end(), [](uint8_t b) { return b == 0; }));
