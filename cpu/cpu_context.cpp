@@ -93,7 +93,6 @@ void CpuContext::activate_and_reset() {
     const MemoryDevice* rom = bus ? bus->find_device("prog_rom") : nullptr;
     if (!rom || !rom->data) throw EmulationError("no program ROM on the bus");
     fetch_image_size = rom->size();
-    fetch_image_words = fetch_image_size / 2;
     fetch_image = std::make_unique<uint16_t[]>(fetch_image_size / 2 + 1);
     for (uint32_t i = 0; i + 1 < fetch_image_size; i += 2)
         fetch_image[i / 2] = static_cast<uint16_t>(rom->data[i] << 8 | rom->data[i + 1]);

@@ -50,19 +50,18 @@ public:
 
     // Instruction-stream words at a (masked) address: from the image when it holds them whole at an
     // even address, else through the bus.
-    uint32_t fetch_word(uint32_t address) const { return fetch_word(address, fetch_view()); }
+    uint32_t fetch_word(uint32_t address) const {
+        const uint32_t index = image_index(address);
+        if (index < image_words()) return fetch_image[index];
+        return bus_word(address);
+    }
     // The image's words and count, which the execute loop keeps at hand through a slice: nothing
     // in a slice rebuilds the image.
     struct FetchView {
         const uint16_t* words;
         uint32_t count;
     };
-    FetchView fetch_view() const { return {fetch_image.get(), fetch_image_words}; }
-    uint32_t fetch_word(uint32_t address, FetchView view) const {
-        const uint32_t index = image_index(address);
-        if (index < view.count) return view.words[index];
-        return bus_word(address);
-    }
+    FetchView fetch_view() const { return {fetch_image.get(), image_words()}; }
     uint32_t fetch_long(uint32_t address) const {
         const uint32_t index = image_index(address);
         // Summed in 64 bits: for the odd address 0xFFFFFFFF, `index + 1` would wrap to 0.
@@ -98,7 +97,7 @@ public:
     static uint32_t image_index(uint32_t address) { return std::rotr(address, 1); }
 
 private:
-    uint32_t image_words() const { return fetch_image_words; }
+    uint32_t image_words() const { return fetch_image_size / 2; }
     uint32_t bus_word(uint32_t address) const;
     uint32_t bus_long(uint32_t address) const;
 
@@ -123,7 +122,6 @@ private:
     void record_hit(HookRecord& record, uint32_t address, uint32_t value);
     void update_hook_filters();
 
-    uint32_t fetch_image_words = 0;  // whole words of the image, which the fetches compare with
     std::vector<HookRecord> hook_records;
     uint64_t hooked_pages = 0;      // bit p: some record lies (partly) in 64 MB page p
     uint64_t pages_near_hooks = 0;  // bit p: page p or the next (page 0 after page 63) is hooked
