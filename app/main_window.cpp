@@ -140,16 +140,19 @@ void MainWindow::load_accelerators() {
     }
 }
 
+bool MainWindow::init_display() {
+    if (display->init(height, width, picture, default_device, fullscreen, color_bits, depth_bits, refresh_rate)) return true;
+    debug_output("Direct3D の初期化に失敗.\n");
+    display->shutdown();
+    return false;
+}
+
 bool MainWindow::on_create() {
     // The client area is the picture; the menu bar comes on top of it.
     resize(width, height + (menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0));
     // The picture's window must hang in the top-level one before a context is made on it.
     centralWidget()->winId();
-    if (!display->init(height, width, picture, default_device, fullscreen, color_bits, depth_bits, refresh_rate)) {
-        debug_output("Direct3D の初期化に失敗.\n");
-        display->shutdown();
-        return false;
-    }
+    if (!init_display()) return false;
     if (!input->init()) {
         debug_output("DirectInput の初期化に失敗.\n");
         input->release();

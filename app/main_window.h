@@ -47,6 +47,8 @@ public:
     void show_status(std::string_view text);
     // What the picture is drawn in: the window the display context is made for.
     QWindow* display_window() const { return picture; }
+    // The display context on the picture, as the window asks for it; released again when it fails.
+    bool init_display();
 
     // The menu commands.
     void on_load_system();

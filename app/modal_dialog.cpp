@@ -1,7 +1,9 @@
 #include "app/modal_dialog.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 ModalDialog::ModalDialog(QWidget* owner, const char* title) : QDialog(owner) {
     setWindowTitle(QString::fromUtf8(title));
@@ -9,6 +11,10 @@ ModalDialog::ModalDialog(QWidget* owner, const char* title) : QDialog(owner) {
 }
 
 void ModalDialog::reject() { done(cancelled_result); }
+
+void ModalDialog::take_digits_only(QLineEdit& edit) {
+    edit.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &edit));
+}
 
 QPushButton* ModalDialog::add_button(QBoxLayout& layout, int id, const char* text) {
     auto* button = with_id(new QPushButton(QString::fromUtf8(text), this), id);

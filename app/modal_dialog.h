@@ -4,6 +4,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QLineEdit;
 class QPushButton;
 
 // A dialog run modally with exec(), over its owner. It ends with 1 when accepted and with 2 on
@@ -26,6 +27,9 @@ protected:
         control->setObjectName(QString::number(id));
         return control;
     }
+
+    // Takes digits only, as a number-only edit does.
+    static void take_digits_only(QLineEdit& edit);
 
     // "OK" as the default button, calling `on_ok`, and "Cancel", side by side at the end of `layout`.
     void add_ok_cancel(QBoxLayout& layout);

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include <string>
 #include <string_view>
@@ -53,8 +52,7 @@ SoundSettingDialog::SoundSettingDialog(ParameterFile& parameter_file, QWidget* o
     for (int rate : playback_rates) playback_freq->addItem(to_qstring(print_int(rate)));
     layout->addWidget(playback_freq);
     layout->addWidget(new QLabel(QStringLiteral("Sound Buffer Size (ms)"), this));
-    // Digits only, as a number-only edit takes them.
-    buffer_size->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), buffer_size));
+    take_digits_only(*buffer_size);
     buffer_size->setToolTip(to_qstring(buffer_size_range() + "; a shorter buffer would drop out."));
     layout->addWidget(buffer_size);
     layout->addWidget(new QLabel(QStringLiteral("Volume"), this));

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,9 +22,8 @@ SoundTestDialog::SoundTestDialog(KeyboardDevice* keyboard_device, QWidget* owner
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* number_row = new QHBoxLayout;
     number_row->addWidget(new QLabel(QStringLiteral("Song No."), this));
-    // Digits only, as a number-only edit takes them; the number is read as typed, also beyond
-    // the up-down control's range.
-    song_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), song_number));
+    // The number is read as typed, also beyond the up-down control's range.
+    take_digits_only(*song_number);
     number_row->addWidget(song_number);
     number_row->addWidget(with_id(new UpDownControl(*song_number, 0, highest_song, this), song_up_down_id));
     layout->addLayout(number_row);

@@ -163,14 +163,18 @@ SystemEmulator::SystemEmulator(EmulatorWindow& frame, ParameterFile& parameter_f
 }
 
 SystemEmulator::~SystemEmulator() {
+    release_renderer();
+    // The board saves its EEPROM as it goes.
+    board.reset();
+    sound_output.reset();
+}
+
+void SystemEmulator::release_renderer() {
     polygonizer->core.textures.release_page_textures();
     polygonizer->core.release_model_mesh();
     debug_output("polygonizer terminated.\n");
     bg_layer->texture.reset();
     bg_layer->valid = false;
-    // The board saves its EEPROM as it goes.
-    board.reset();
-    sound_output.reset();
 }
 
 // The run state starts at the members' initial values; this builds the board and brings up

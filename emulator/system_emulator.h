@@ -43,6 +43,9 @@ public:
     bool init_input();
     bool init_renderer();
     bool init_sound();
+    // What the renderer holds on the display (page textures, the model mesh, the bg layer's
+    // texture): released before the display goes, made again by `init_renderer`.
+    void release_renderer();
     // The graphics keys that take effect without a new display, from the current settings node.
     void apply_graphics_settings();
     bool shutdown_sound();

@@ -14,17 +14,9 @@
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "settings/parameter_file.h"
-#include "video/bg_layer_renderer.h"
 #include "video/display_context.h"
-#include "video/polygonizer.h"
 
 namespace {
-
-// The display as the main window first made it.
-constexpr int default_device = -1;
-constexpr int color_bits = 32;
-constexpr int depth_bits = 32;
-constexpr int refresh_rate = 60;
 
 void reset_system(SystemEmulator& emulator) {
     if (emulator.board->ready) emulator.board->cpu.activate_and_reset();
@@ -36,14 +28,8 @@ void reset_system(SystemEmulator& emulator) {
 constexpr int display_tries = 3;
 
 bool make_display(MainWindow& window) {
-    DisplayContext& display = *window.display;
     for (int attempt = 0; attempt < display_tries; ++attempt) {
-        if (display.init(window.height, window.width, window.display_window(), default_device, window.fullscreen,
-                         color_bits, depth_bits, refresh_rate)) {
-            return true;
-        }
-        debug_output("Direct3D の初期化に失敗.\n");
-        display.shutdown();
+        if (window.init_display()) return true;
     }
     return false;
 }
@@ -53,19 +39,14 @@ bool make_display(MainWindow& window) {
 // way to the window; the game itself, with its ROMs, stays as it is.
 void recreate_display(MainWindow& window, SystemEmulator& emulator) {
     debug_output("reinit graphics\n");
-    emulator.polygonizer->core.textures.release_page_textures();
-    emulator.polygonizer->core.release_model_mesh();
-    debug_output("polygonizer terminated.\n");
-    emulator.bg_layer->texture.reset();
-    emulator.bg_layer->valid = false;
+    emulator.release_renderer();
     bool made = make_display(window);
     if (!made && window.fullscreen) {
         window.leave_full_screen();
         made = make_display(window);
     }
-    if (!made) throw EmulationError("Renderer initializing failed");
     // A renderer left half made would go on drawing with textures it does not have.
-    if (!emulator.init_renderer()) throw EmulationError("Renderer initializing failed");
+    if (!made || !emulator.init_renderer()) throw EmulationError("Renderer initializing failed");
 }
 
 // What the menu commands and dialogs asked for while the events were handled.
@@ -83,12 +64,12 @@ void act_on_requests(MainWindow& window, SystemEmulator& emulator, ParameterFile
     }
 }
 
-bool run(MainFrame& frame, ParameterFile& settings, const FrameClockMaker& make_clock) {
+bool run(MainFrame& frame, ParameterFile& settings, std::unique_ptr<FrameClock> clock) {
     MainWindow& window = frame.window;
     const int system_index = window.system_index;
     EmulationWindow emulation_window(window);
     SystemEmulator emulator(emulation_window, settings, system_index,
-                            make_clock ? make_clock() : std::make_unique<FrameClock>());
+                            clock ? std::move(clock) : std::make_unique<FrameClock>());
     const CurrentEmulator running(emulator);
     reset_system(emulator);
     debug_output("enter main loop.\n");
@@ -110,9 +91,9 @@ bool run(MainFrame& frame, ParameterFile& settings, const FrameClockMaker& make_
 
 }  // namespace
 
-bool run_emulation_loop(MainFrame& frame, ParameterFile& settings, const FrameClockMaker& make_clock) {
+bool run_emulation_loop(MainFrame& frame, ParameterFile& settings, std::unique_ptr<FrameClock> clock) {
     try {
-        return run(frame, settings, make_clock);
+        return run(frame, settings, std::move(clock));
     } catch (const std::exception& error) {
         // The system emulator went with the unwinding, and `current_emulator` before it: the
         // window's commands, which still run while the box is open, find no game.

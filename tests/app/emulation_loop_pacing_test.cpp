@@ -53,11 +53,8 @@ protected:
 TEST_P(EmulationLoopPacingTest, PassesComeAtTheFrameRate) {
     constexpr int first_pass = 2;
     constexpr int passes = 120;
-    const FrameClockMaker fake_clock = [this] {
-        auto made = std::make_unique<FakeClock>();
-        clock = made.get();
-        return made;
-    };
+    auto fake_clock = std::make_unique<FakeClock>();
+    clock = fake_clock.get();
     script.at(1, [&] { GetParam().enter(window()); });
     double start = 0;
     double end = 0;
@@ -65,7 +62,7 @@ TEST_P(EmulationLoopPacingTest, PassesComeAtTheFrameRate) {
     script.at(first_pass + passes, [&] { end = host_seconds(); });
     close_at(first_pass + passes);
 
-    EXPECT_FALSE(run_emulation_loop(*frame, settings, fake_clock));
+    EXPECT_FALSE(run_emulation_loop(*frame, settings, std::move(fake_clock)));
     ASSERT_GT(end - start, 0.0) << "no pass waited";
     EXPECT_NEAR(passes / (end - start), 60.0, 2.0);
     EXPECT_TRUE(script.boxes.empty());
