@@ -12,8 +12,6 @@ constexpr unsigned size_bits(OperandSize size) {
     switch (size) {
         case OperandSize::word: return 16;
         case OperandSize::longword: return 32;
-        case OperandSize::double_longword: return 64;
-        case OperandSize::triple_longword: return 96;
         default: return 8;
     }
 }

@@ -279,8 +279,7 @@ void SequencerChannel::release_note() {
 
 void SequencerChannel::release_envelope() {
     // The search ends where the tick's work does; the channel then stops before its next command.
-    const uint32_t allowed = static_cast<uint32_t>(std::max(work_left, 0));
-    work_left -= static_cast<int>(envelope.key(data_rom, false, allowed));
+    work_left -= static_cast<int>(envelope.key(data_rom, false, work_in_hand()));
 }
 
 uint16_t SequencerChannel::note_pitch(int note) const {

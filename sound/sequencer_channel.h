@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -157,6 +158,8 @@ public:
     uint8_t steered = 0;
     // What is left of this tick's work; at 0 or below the channel stops before its next command.
     int work_left = work_per_tick;
+    // The work left as a budget for a bounded scan: never below 0.
+    uint32_t work_in_hand() const { return static_cast<uint32_t>(std::max(work_left, 0)); }
     std::array<LoopEntry, loop_count> loops{};
     std::array<uint32_t, call_depth> calls{};
     int depth = 0;

@@ -212,7 +212,7 @@ void text(const Command& c) {
     SequencerChannel& ch = c.channel;
     // Each byte is work of the tick: a text longer than the work left is cut there, and the
     // channel stops before its next command.
-    const uint32_t limit = std::min(text_limit, static_cast<uint32_t>(std::max(ch.work_left, 0)));
+    const uint32_t limit = std::min(text_limit, ch.work_in_hand());
     uint32_t k = 0;
     while (k < limit) {
         const uint8_t value = c.byte(1 + k);
