@@ -28,6 +28,7 @@
 #include "tests/platform/display_application.h"
 #include "tests/support/romset/scoped_working_directory.h"
 #include "tests/support/romset/temporary_folder.h"
+#include "tests/support/sound_output.h"
 #include "tests/support/test_drive/test_drive_rom_set.h"
 #include "video/bg_layer_renderer.h"
 #include "video/display_context.h"
@@ -101,11 +102,7 @@ public:
           settings(bench_settings()),
           window(graphics, picture),
           emulator(window, settings, bench_board.system_index) {
-        auto output = std::make_unique<DirectSoundOutput>([this](int channels, int rate, uint32_t bytes) {
-            auto made = std::make_unique<AudioStream>(channels, rate, bytes);
-            stream = made.get();
-            return made;
-        });
+        auto output = std::make_unique<DirectSoundOutput>(keeping_stream(stream));
         output->open(2, *DirectSoundOutput::frames_for(200, output_rate), output_rate);
         emulator.sound_output = std::move(output);
         for (int k = 0; k < warm_up_passes; ++k) pass();
