@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/gl_display.h"
 #include "emulator/emulator_window.h"
 #include "emulator/system_emulator.h"
 #include "input/input_system.h"
@@ -25,7 +26,6 @@
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
 #include "tests/input/fake_devices.h"
-#include "tests/platform/display_application.h"
 #include "tests/support/romset/scoped_working_directory.h"
 #include "tests/support/romset/temporary_folder.h"
 #include "tests/support/sound_output.h"
@@ -147,19 +147,8 @@ public:
     int passes = 0;
 };
 
-// The two ways to draw. OpenGL needs the X display: a window on it, made once.
+// The two ways to draw. OpenGL needs the X display: `gl_window` there.
 enum class Drawing { recording, opengl };
-
-QWindow* gl_window() {
-    static QWindow* const window = []() -> QWindow* {
-        if (display_application() == nullptr) return nullptr;
-        auto* picture = new QWindow;
-        picture->resize(640, 480);
-        picture->show();
-        return picture;
-    }();
-    return window;
-}
 
 // The run of the way of drawing asked for. There is one CPU and one board at a time, so a run
 // for the other way goes first. `main` ends the last run while Qt and the GL context still stand:
