@@ -109,9 +109,9 @@ private:
         entries.add(DisplayListEntryBytes(8, 0x8000).word(6, 0));
         for (uint16_t model = 0; model < model_count; ++model) {
             entries.add(DisplayListEntryBytes(16, model)
-                         .long_word(4, (model % 8 - 4) * 1200)
-                         .long_word(8, (model / 8 - 4) * 900)
-                         .long_word(12, depth_sign * (6000 + model * 50)));
+                            .long_word(4, (model % 8 - 4) * 1200)
+                            .long_word(8, (model / 8 - 4) * 900)
+                            .long_word(12, depth_sign * (6000 + model * 50)));
         }
         entries.end();
         head = ram_long(bank0_list);
