@@ -1,15 +1,27 @@
 #pragma once
 
-#include <QGuiApplication>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/gfx/gl_context.h"
 #include "platform/gfx/gl_graphics_system.h"
+#include "tests/platform/display_application.h"
 #include "video/display_context.h"
+
+// The benchmarks' one window on the X display, 640 x 480 as the main window's picture, made on
+// first use; null without a display.
+inline QWindow* gl_window() {
+    static QWindow* const window = []() -> QWindow* {
+        if (display_application() == nullptr) return nullptr;
+        auto* picture = new QWindow;
+        picture->resize(640, 480);
+        picture->show();
+        return picture;
+    }();
+    return window;
+}
 
 // The program's display as the main window makes it (640 x 480, 32-bit colour and depth) over
 // OpenGL in a window on the X display, for benchmarks of what a frame costs the main thread.
@@ -39,21 +51,13 @@ public:
 
 private:
     GlDisplay() {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QGuiApplication>(argc, argv);
-        window = std::make_unique<QWindow>();
-        window->resize(640, 480);
-        if (!context.init(480, 640, window.get(), -1, false, 32, 32, 60)) {
+        QWindow* const window = gl_window();
+        if (window == nullptr || !context.init(480, 640, window, -1, false, 32, 32, 60)) {
             std::fprintf(stderr, "no OpenGL display (run under xvfb-run)\n");
             std::exit(1);
         }
     }
 
-    std::unique_ptr<QGuiApplication> application;
-    std::unique_ptr<QWindow> window;
     GlGraphicsSystem graphics;
     DisplayContext context{graphics};
 };

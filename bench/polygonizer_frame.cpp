@@ -7,6 +7,7 @@
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
 #include "tests/support/graphics_rom/point_rom_image.h"
+#include "tests/video/point_polygonizer_at.h"
 #include "tests/video/polygon_device_bus.h"
 #include "video/display_context.h"
 #include "video/display_list_processor.h"
@@ -25,10 +26,8 @@ class Frame {
 public:
     Frame(uint32_t models, uint32_t quads) {
         display.init(480, 640, nullptr, -1, false, 32, 32, 60);
-        polygonizer->display = &display;
-        for (PolygonView& view : polygonizer->views) view.display = &display;
+        point_polygonizer_at(*polygonizer, display);
         PolygonizerCore& core = polygonizer->core;
-        core.display = &display;
         core.depth_bias = true;
         core.textures.init(&display, 256, 0, 1, 0, false);
         core.textures.cells.assign(TextureStore::cells_per_page, TextureCell{});

@@ -11,6 +11,7 @@
 #include "sound/sound_data_rom.h"
 #include "sound/sound_device.h"
 #include "sound/volume_envelope.h"
+#include "tests/support/sound_output.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 
 namespace {
@@ -69,11 +70,7 @@ void BM_sequencer_and_mixer_32_tracks_48k(benchmark::State& state) {
     }
 
     AudioStream* stream = nullptr;
-    auto output = std::make_unique<DirectSoundOutput>([&](int channels, int rate, uint32_t bytes) {
-        auto made = std::make_unique<AudioStream>(channels, rate, bytes);
-        stream = made.get();
-        return made;
-    });
+    auto output = std::make_unique<DirectSoundOutput>(keeping_stream(stream));
     output->open(2, buffer_frames, output_rate);
     std::vector<uint8_t> heard(static_cast<size_t>(output->buffer_bytes));
     double seconds = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/audio/audio_stream.h"
 #include "sound/direct_sound_output.h"
+#include "tests/support/sound_output.h"
 
 namespace {
 
@@ -76,11 +77,7 @@ void BM_silence_steady_player(benchmark::State& state) {
     const uint32_t period = state.range(2) == 0 ? 512 : player_period_frames(rate, frames);
     for (auto _ : state) {
         AudioStream* stream = nullptr;
-        DirectSoundOutput output([&](int channels, int stream_rate, uint32_t bytes) {
-            auto made = std::make_unique<AudioStream>(channels, stream_rate, bytes);
-            stream = made.get();
-            return made;
-        });
+        DirectSoundOutput output(keeping_stream(stream));
         if (!output.open(2, static_cast<int>(frames), rate)) {
             state.SkipWithError("the output did not open");
             return;

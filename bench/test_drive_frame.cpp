@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/gl_display.h"
 #include "emulator/emulator_window.h"
 #include "emulator/system_emulator.h"
 #include "input/input_system.h"
@@ -25,9 +26,9 @@
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
 #include "tests/input/fake_devices.h"
-#include "tests/platform/display_application.h"
 #include "tests/support/romset/scoped_working_directory.h"
 #include "tests/support/romset/temporary_folder.h"
+#include "tests/support/sound_output.h"
 #include "tests/support/test_drive/test_drive_rom_set.h"
 #include "video/bg_layer_renderer.h"
 #include "video/display_context.h"
@@ -101,11 +102,7 @@ public:
           settings(bench_settings()),
           window(graphics, picture),
           emulator(window, settings, bench_board.system_index) {
-        auto output = std::make_unique<DirectSoundOutput>([this](int channels, int rate, uint32_t bytes) {
-            auto made = std::make_unique<AudioStream>(channels, rate, bytes);
-            stream = made.get();
-            return made;
-        });
+        auto output = std::make_unique<DirectSoundOutput>(keeping_stream(stream));
         output->open(2, *DirectSoundOutput::frames_for(200, output_rate), output_rate);
         emulator.sound_output = std::move(output);
         for (int k = 0; k < warm_up_passes; ++k) pass();
@@ -150,19 +147,8 @@ public:
     int passes = 0;
 };
 
-// The two ways to draw. OpenGL needs the X display: a window on it, made once.
+// The two ways to draw. OpenGL needs the X display: `gl_window` there.
 enum class Drawing { recording, opengl };
-
-QWindow* gl_window() {
-    static QWindow* const window = []() -> QWindow* {
-        if (display_application() == nullptr) return nullptr;
-        auto* picture = new QWindow;
-        picture->resize(640, 480);
-        picture->show();
-        return picture;
-    }();
-    return window;
-}
 
 // The run of the way of drawing asked for. There is one CPU and one board at a time, so a run
 // for the other way goes first. `main` ends the last run while Qt and the GL context still stand:

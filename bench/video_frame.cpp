@@ -7,6 +7,7 @@
 
 #include "bus/memory_bus.h"
 #include "tests/video/display_list_writer.h"
+#include "tests/video/point_polygonizer_at.h"
 #include "tests/video/polygon_device_bus.h"
 #include "tests/support/graphics_rom/point_rom_image.h"
 #include "video/bg_layer_renderer.h"
@@ -23,10 +24,6 @@ namespace {
 // list with its model draws, the text layer and the fade. The renderer draws the frame when it
 // is shown, outside the timed part.
 
-constexpr uint32_t fog_table_base = PolygonDeviceBus::fog_table_base;
-constexpr uint32_t polygon_base = PolygonDeviceBus::polygon_base;
-constexpr uint32_t register_base = PolygonDeviceBus::register_base;
-constexpr uint32_t first_model = 69;
 constexpr int model_count = 64;
 constexpr int quads_per_model = 16;
 constexpr int page_count = 4;
@@ -44,9 +41,7 @@ public:
         for (uint32_t at : {0x11u, 0x13u, 0x15u}) bus.write(register_base + at, 0x100, 2);
 
         DisplayContext& display = GlDisplay::instance().display();
-        polygonizer->display = &display;
-        polygonizer->core.display = &display;
-        for (PolygonView& view : polygonizer->views) view.display = &display;
+        point_polygonizer_at(*polygonizer, display);
         PolygonizerCore& core = polygonizer->core;
         if (!core.textures.init(&display, 1024, 2, page_count, 1, false)) std::exit(1);
         core.textures.cg_tiles.assign(16 * TextureStore::tile_bytes, 0);
@@ -75,7 +70,7 @@ public:
 
 private:
     static std::vector<uint32_t> model_rom() {
-        PointRomImage image(first_model + model_count);
+        PointRomImage image(model_base + model_count);
         for (uint32_t model = 0; model < model_count; ++model) {
             std::vector<std::vector<uint32_t>> quads;
             for (int q = 0; q < quads_per_model; ++q) {
@@ -93,7 +88,7 @@ private:
                                  {x, y + 500, 0, u, v + 31, 60}}};
                 quads.push_back(quad_data(quad));
             }
-            image.set_model(first_model + model, {image.add_mesh(quads)});
+            image.set_model(model_base + model, {image.add_mesh(quads)});
         }
         return image.words;
     }
@@ -110,23 +105,22 @@ private:
 
     // Bank 0's list: window 0 with translated placement, then the 64 models in a grid.
     void write_list() {
-        DisplayListWriter list(bus, polygon_base + DisplayListProcessor::bank0_list);
-        list.add(DisplayListEntryBytes(8, 0x8000).word(6, 0));
+        DisplayListWriter entries = list(bank0_list);
+        entries.add(DisplayListEntryBytes(8, 0x8000).word(6, 0));
         for (uint16_t model = 0; model < model_count; ++model) {
-            list.add(DisplayListEntryBytes(16, model)
-                         .long_word(4, (model % 8 - 4) * 1200)
-                         .long_word(8, (model / 8 - 4) * 900)
-                         .long_word(12, depth_sign * (6000 + model * 50)));
+            entries.add(DisplayListEntryBytes(16, model)
+                            .long_word(4, (model % 8 - 4) * 1200)
+                            .long_word(8, (model / 8 - 4) * 900)
+                            .long_word(12, depth_sign * (6000 + model * 50)));
         }
-        list.end();
-        head = polygon->MemoryDevice::read(polygon_base + DisplayListProcessor::bank0_list, 4);
+        entries.end();
+        head = ram_long(bank0_list);
     }
 
     // The game writes the list and asks for a frame each time; the processor empties the heads.
     void restore_list_heads() {
-        polygon->MemoryDevice::write(polygon_base + DisplayListProcessor::bank0_list, head, 4);
-        polygon->bank = 0;
-        polygon->render_request = 1;
+        polygon->MemoryDevice::write(polygon_base + bank0_list, head, 4);
+        request_frame();
     }
 
     int depth_sign;

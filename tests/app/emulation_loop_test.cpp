@@ -12,9 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -23,6 +20,7 @@
 
 #include "cpu/cpu_state.h"
 #include "tests/app/emulation_loop_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 
@@ -335,26 +333,6 @@ INSTANTIATE_TEST_SUITE_P(Drivers, EmulationLoopSoundOffTest,
                                                       "Sound Initialize Error."}),
                          [](const testing::TestParamInfo<SoundOffCase>& info) { return std::string(info.param.name); });
 
-// The board program, started through a prologue that sets both master volumes to unity (63 in
-// the "io" words the board reads them from) before it jumps to the program's start.
-std::vector<uint8_t> program_at_full_master_volume() {
-    std::vector<uint8_t> image = board_program();
-    // Right after the program, on a word boundary.
-    const auto prologue = static_cast<uint16_t>((image.size() + 1) & ~std::size_t{1});
-    image.resize(prologue + 0x20u, 0);
-    const auto put_words = [&image](uint32_t offset, std::initializer_list<uint16_t> words) {
-        for (const uint16_t word : words) {
-            image[offset++] = static_cast<uint8_t>(word >> 8);
-            image[offset++] = static_cast<uint8_t>(word);
-        }
-    };
-    put_words(4, {0x0000, prologue});                       // initial PC
-    put_words(prologue, {0x33FC, 63, 0x6000, 0x4022,         // move.w #63,(0x60004022).l
-                         0x33FC, 63, 0x6000, 0x4024,         // move.w #63,(0x60004024).l
-                         0x4EF9, 0x0000, static_cast<uint16_t>(program_label("start"))});  // jmp (start).l
-    return image;
-}
-
 // What SDL's disk driver played into a file while the game ran at the volume the Sound Setting
 // slider was given: a song started through the Sound Test's path, fed by the loop's own passes
 // at the paced 60 a second.
@@ -362,16 +340,16 @@ class EmulationLoopVolumeTest : public EmulationLoopRunTest, public testing::Wit
 
 TEST_P(EmulationLoopVolumeTest, TheSliderSetsWhatIsHeard) {
     SyntheticRomSet set = rom_set(rr1_board);
-    set.set_program_image(program_at_full_master_volume());
     const std::vector<uint8_t> song_data = endless_song_rom().data_rom();
     // The song ROM's last bytes are free, and take the CRC patch.
     set.set_sound_data(std::span(song_data).first(song_data.size() - 4));
     write(set, false);
     const std::filesystem::path heard_file = folder.path() / "heard.raw";
-    const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-    const ScopedEnvironment target("SDL_DISKAUDIOFILE", heard_file.string());
+    const ScopedDiskAudio disk_audio(heard_file);
     settings.set_string("/general/graphics/no_wait", "0");
     const int position = GetParam();
+    // Both master volumes at unity from the first pass on.
+    script.at(1, [] { cpu_state.pc = program_label("full_volume"); });
     script.at(3, [&] {
         when_modal_opens([position](QWidget& dialog) {
             control<QSlider>(dialog, 1013).setValue(position);
@@ -384,8 +362,7 @@ TEST_P(EmulationLoopVolumeTest, TheSliderSetsWhatIsHeard) {
 
     EXPECT_FALSE(run());
     EXPECT_TRUE(script.boxes.empty());
-    std::ifstream in(heard_file, std::ios::binary);
-    const std::vector<uint8_t> heard((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> heard = file_bytes(heard_file);
     // At least a third of a second since the output was opened again.
     ASSERT_GT(heard.size(), 44100u * 4 / 3);
     const auto loud = std::ranges::count_if(heard, [](uint8_t byte) { return byte != 0; });

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_stream.h"
 #include "sound/direct_sound_output.h"
+#include "tests/support/sound_output.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ namespace {
 class ManualOutput : public testing::Test {
 protected:
     ManualOutput()
-        : output([this](int channels, int rate, uint32_t bytes) {
-              auto made = std::make_unique<AudioStream>(channels, rate, bytes);
-              stream = made.get();
-              return made;
-          }) {}
+        : output(keeping_stream(stream)) {}
 
     struct Fill {
         bool ok;

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/audio/audio_stream.h"
 #include "sound/direct_sound_output.h"
+#include "tests/support/sound_output.h"
 
 namespace {
 
@@ -36,11 +36,7 @@ TEST(PlayerPeriod, IsAPowerOfTwoOfAtMostASixthOfAFrameAndAQuarterOfTheRing) {
 // be played as silence.
 uint64_t silence_over_two_seconds(int rate, int frames, double late, double phase) {
     AudioStream* stream = nullptr;
-    DirectSoundOutput output([&](int channels, int stream_rate, uint32_t bytes) {
-        auto made = std::make_unique<AudioStream>(channels, stream_rate, bytes);
-        stream = made.get();
-        return made;
-    });
+    DirectSoundOutput output(keeping_stream(stream));
     if (!output.open(2, frames, rate)) {
         ADD_FAILURE() << "not opened";
         return 0;

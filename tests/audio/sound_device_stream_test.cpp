@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 
@@ -30,8 +29,7 @@ constexpr int frame_bytes = 4;
 TEST(SoundDeviceStream, TheFramesPlayedAreTheFramesRenderedInOrderWithoutGapOrRepeat) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("ovra_sound_stream_" + std::to_string(getpid()) + ".raw");
-    const ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-    const ScopedEnvironment target("SDL_DISKAUDIOFILE", file.string());
+    const ScopedDiskAudio disk_audio(file);
 
     const SyntheticSoundRom rom = endless_song_rom();
     const std::vector<uint8_t> data = rom.data_rom();
@@ -66,9 +64,7 @@ TEST(SoundDeviceStream, TheFramesPlayedAreTheFramesRenderedInOrderWithoutGapOrRe
     const uint64_t silent = output->secondary_buffer->silent_bytes();
     DirectSoundOutput::destroy(output);  // closes the device, and with it the file
 
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> heard((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    const std::vector<uint8_t> heard = file_bytes(file);
     std::filesystem::remove(file);
 
     ASSERT_GE(played, half_second);

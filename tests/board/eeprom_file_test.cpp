@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/board/eeprom_writer_seam.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/romset/temporary_folder.h"
 
@@ -18,11 +19,6 @@ std::vector<uint8_t> pattern(std::size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
     return bytes;
-}
-
-std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -11,6 +9,7 @@
 #include "board/eeprom_file.h"
 #include "tests/board/eeprom_writer_seam.h"
 #include "tests/board/game_board_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_box_recorder.h"
 
 namespace {
@@ -18,11 +17,6 @@ namespace {
 static_assert(noexcept(std::declval<Board&>().save_eeprom()), "runs from destructors");
 
 constexpr uint32_t eeprom_base = 0x58000000;
-
-std::vector<uint8_t> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<uint8_t> expected_image(uint8_t seed) {
     std::vector<uint8_t> bytes(EepromFile::image_size);

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bus/emulation_error.h"
 #include "sound/direct_sound_output.h"
 #include "tests/emulator/system_emulator_fixture.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/sound_output.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 
 namespace {
@@ -167,14 +167,8 @@ protected:
         running.play_song(0);
         running.sound_start_delay = 0;
         running.update_sound();
-        const DirectSoundOutput& output = *running.sound_output;
         std::vector<int16_t> samples;
-        for (const auto& [region, bytes] : {std::pair{output.region1, output.region1_bytes},
-                                            std::pair{output.region2, output.region2_bytes}}) {
-            for (int i = 0; i + 1 < bytes; i += 2) {
-                samples.push_back(static_cast<int16_t>(region[i] | region[i + 1] << 8));
-            }
-        }
+        append_locked_samples(*running.sound_output, samples);
         emulator.reset();
         return samples;
     }

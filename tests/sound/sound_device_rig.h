@@ -7,6 +7,7 @@
 #include "platform/audio/audio_stream.h"
 #include "sound/direct_sound_output.h"
 #include "sound/sound_device.h"
+#include "tests/support/sound_output.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 
 // A sound device on the synthetic ROMs, set up as a board sets it up, rendering stereo (48 kHz
@@ -21,11 +22,7 @@ public:
                             int output_rate = default_rate, int frames = default_block_frames)
         : rate(output_rate), block_frames(frames), data(rom.data_rom()), wave(rom.wave_rom()),
           sound(made ? std::move(made) : std::make_unique<SoundDevice>("sound")),
-          output(std::make_unique<DirectSoundOutput>([this](int channels, int stream_rate, uint32_t bytes) {
-              auto stream_made = std::make_unique<AudioStream>(channels, stream_rate, bytes);
-              stream = stream_made.get();
-              return stream_made;
-          })) {
+          output(std::make_unique<DirectSoundOutput>(keeping_stream(stream))) {
         sound->allocate(SoundDevice::ram_size);
         sound->base = SoundDevice::ram_base;
         sound->data_rom = data;
@@ -64,12 +61,7 @@ public:
             }
             rendered = true;
             sound->render(output);
-            for (const auto& [region, bytes] : {std::pair{output->region1, output->region1_bytes},
-                                                std::pair{output->region2, output->region2_bytes}}) {
-                for (int i = 0; region && i + 1 < bytes; i += 2) {
-                    samples.push_back(static_cast<int16_t>(region[i] | region[i + 1] << 8));
-                }
-            }
+            append_locked_samples(*output, samples);
         }
         return samples;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,17 @@ public:
 private:
     const char* name;
     std::optional<std::string> previous;
+};
+
+// SDL's disk audio driver for the scope: what is played goes into `file`.
+class ScopedDiskAudio {
+public:
+    explicit ScopedDiskAudio(const std::filesystem::path& file)
+        : driver("SDL_AUDIODRIVER", "disk"), target("SDL_DISKAUDIOFILE", file.string()) {}
+
+private:
+    ScopedEnvironment driver;
+    ScopedEnvironment target;
 };
 
 // SDL's audio drivers by name: one that plays into nothing, and one that no machine has, which

@@ -2,17 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/fixtures/test_drive/game_layout.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/romset/scoped_working_directory.h"
 #include "tests/support/romset/temporary_folder.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/sound_rom/synthetic_sound_rom.h"
 #include "tests/support/test_drive/test_drive_rom_set.h"
 #include "tests/test_drive/test_drive_board_parameters.h"
@@ -142,8 +141,7 @@ void expect_jingle(const std::filesystem::path& recording) {
 
 // The game's record in an EEPROM file: the high score, after the mark and the check were found.
 long recorded_high_score(const std::filesystem::path& file) {
-    std::ifstream eeprom(file, std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(eeprom), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> image = file_bytes(file);
     EXPECT_EQ(image.size(), 8192u);
     if (image.size() != 8192u) return -1;
     const auto long_at = [&](std::size_t at) {
@@ -163,12 +161,6 @@ protected:
         if (ProgramPlayer::application() == nullptr) GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
         ASSERT_TRUE(x.usable()) << "the X display has no XTest";
         test_drive_rom_set(board()).write_folder(folder.path());
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", audio_file().c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_DISKAUDIOFILE");
     }
 
     const TestDriveBoard& board() const { return *GetParam(); }
@@ -187,6 +179,7 @@ protected:
 
     TemporaryFolder folder;
     ScopedWorkingDirectory working_directory{folder.path()};
+    const ScopedDiskAudio disk_audio{audio_file()};
     XSession x;
 };
 

@@ -1,18 +1,15 @@
 #include "tests/test_drive/tone.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "tests/support/file_bytes.h"
 
 std::vector<int16_t> read_left_channel(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes = file_bytes(file);
     std::vector<int16_t> left;
     constexpr std::size_t frame_bytes = 4;
     for (std::size_t at = 0; at + frame_bytes <= bytes.size(); at += frame_bytes) {
-        const auto low = static_cast<uint8_t>(bytes[at]);
-        const auto high = static_cast<uint8_t>(bytes[at + 1]);
-        left.push_back(static_cast<int16_t>(low | high << 8));
+        left.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
     }
     return left;
 }

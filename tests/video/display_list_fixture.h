@@ -9,6 +9,7 @@
 #include "platform/gfx/recording_context.h"
 #include "platform/gfx/recording_graphics_system.h"
 #include "tests/video/matrix_near.h"
+#include "tests/video/point_polygonizer_at.h"
 #include "tests/video/polygon_device_bus.h"
 #include "video/display_context.h"
 #include "video/polygonizer.h"
@@ -18,9 +19,7 @@ class DisplayListFixture : public testing::Test, public PolygonDeviceBus {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.init(480, 640, nullptr, -1, false, 32, 32, 60));
-        polygonizer->display = &display;
-        polygonizer->core.display = &display;
-        for (PolygonView& view : polygonizer->views) view.display = &display;
+        point_polygonizer_at(*polygonizer, display);
     }
 
     RecordingDevice& recorder() { return system.last_context->recording_device(); }
