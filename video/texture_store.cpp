@@ -273,11 +273,9 @@ void TextureStore::upload_dirty_pages() {
     for (std::size_t p = 0; p < palettes.size(); ++p) dirty.set(p, palettes[p].dirty);
     if (pages_valid && dirty.none()) return;
     if (!palette_rows_current()) find_palette_rows();
-    // Colours made in an earlier upload may be out of date; a new number makes them all stale.
-    if (++uploads == 0) {
-        uploads = 1;
-        std::ranges::fill(mode_colors_made, 0);
-    }
+    if (mode_colors.empty()) mode_colors.resize(mode_colors_made.size());
+    // Colours made in an earlier upload may be out of date.
+    mode_colors_made.reset();
     bool all_written = true;
     for (int page = 0; page < static_cast<int>(page_textures.size()); ++page) {
         debug_output("#");
@@ -411,15 +409,11 @@ const Palette& TextureStore::palette_of(const TextureCell& cell) const {
 }
 
 const ModeColors& TextureStore::mode_colors_of(const TextureCell& cell) {
-    if (mode_colors.empty()) {
-        mode_colors.resize(palette_count * palette_modes);
-        mode_colors_made.assign(palette_count * palette_modes, 0);
-    }
     // Masked: 8 modes, as the mode rules take them.
     const std::size_t key = palette_number(cell.palette) * palette_modes + (cell.palette_mode & (palette_modes - 1));
-    if (mode_colors_made[key] != uploads) {
+    if (!mode_colors_made[key]) {
         mode_colors[key] = ModeColors(palette_of(cell), cell.palette_mode);
-        mode_colors_made[key] = uploads;
+        mode_colors_made[key] = true;
     }
     return mode_colors[key];
 }

@@ -130,9 +130,8 @@ private:
 
     // By page and cell row: every palette a cell of the row uses (and perhaps a few more).
     std::vector<PaletteSet> palette_rows;
-    // By palette and mode, made when a cell first needs them in an upload: the number of the
-    // upload that made each (0: none yet), and the count of uploads so far.
+    // By palette and mode, made when a cell first needs them in an upload (the vector at the
+    // first upload), and which this upload has made.
     std::vector<ModeColors> mode_colors;
-    std::vector<uint32_t> mode_colors_made;
-    uint32_t uploads = 0;
+    std::bitset<palette_count * palette_modes> mode_colors_made;
 };
