@@ -24,19 +24,17 @@ bool PolygonizerCore::load(DisplayContext* new_display, bool new_depth_bias, boo
     depth_bias = new_depth_bias;
     texture_filtering = new_texture_filtering;
     if (!textures.init(display, page_size, reduction, page_count, texture_format, mipmap)) return false;
-    if (loaded) {
-        put_models_on_device();
-        return true;
+    if (!loaded) {
+        if (!load_point_roms(roms.point_roms)) return false;
+        if (!textures.load_cg_roms(roms.cg_roms)) return false;
+        if (!textures.load_cg_maps(roms.cg_map_low.name, roms.cg_map_low.crc, roms.cg_map_high.name,
+                                   roms.cg_map_high.crc, mode2048)) {
+            return false;
+        }
+        if (roms.palette_file != nullptr && !textures.load_palette_file(roms.palette_file)) return false;
+        decode_models();
+        loaded = true;
     }
-    if (!load_point_roms(roms.point_roms)) return false;
-    if (!textures.load_cg_roms(roms.cg_roms)) return false;
-    if (!textures.load_cg_maps(roms.cg_map_low.name, roms.cg_map_low.crc, roms.cg_map_high.name,
-                               roms.cg_map_high.crc, mode2048)) {
-        return false;
-    }
-    if (roms.palette_file != nullptr && !textures.load_palette_file(roms.palette_file)) return false;
-    decode_models();
-    loaded = true;
     put_models_on_device();
     return true;
 }

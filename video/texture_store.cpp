@@ -12,7 +12,6 @@
 #include "video/dxt1_encoder.h"
 #include "video/gamma_table.h"
 #include "video/graphics_rom_file.h"
-#include "video/palette_mode.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ bool TextureStore::init(DisplayContext* display_context, int page_side, int page
     page_width = page_height = static_cast<int>(unreduced >> reduction);
     texture_scale = max_unreduced_side / static_cast<int>(unreduced);
     page_textures.resize(static_cast<std::size_t>(page_count));
-    palette_rows_known = false;
+    palette_rows.clear();
     for (int page = 0; page < page_count; ++page) {
         if (!create_page_texture(page, texture_format, mipmap)) return false;
     }
@@ -163,7 +162,7 @@ bool TextureStore::load_cg_maps(std::string_view low_name, uint32_t low_crc, std
         if (bits & even_cell_high_code_bit) even.code |= mode2048_high_code_bit;
         if (bits & odd_cell_high_code_bit) odd.code |= mode2048_high_code_bit;
     }
-    palette_rows_known = false;
+    palette_rows.clear();
     return true;
 }
 
@@ -207,67 +206,57 @@ void TextureStore::refresh_palettes(std::span<const uint8_t> ram) {
     }
 }
 
-template <class Visit>
-void TextureStore::for_cells(int page, int row0, int row_end, int col0, int col_end, Visit visit) {
+bool TextureStore::write_cell_palettes(int page, int palette, int palette_mode, int row0, int row_end, int col0,
+                                       int col_end, bool only_other_palettes) {
     // Checked: pages past the maps have no cells, and the rectangle is kept inside the page.
-    if (page < 0 || page >= map_page_count()) return;
+    if (page < 0 || page >= map_page_count()) return false;
     constexpr int last = cells_per_side - 1;
+    row0 = std::max(row0, 0);
     row_end = std::min(row_end, last);
     col_end = std::min(col_end, last);
+    const auto number = static_cast<uint8_t>(palette);
+    const auto mode = static_cast<uint8_t>(palette_mode);
     TextureCell* page_cells = cells.data() + static_cast<std::size_t>(page) * cells_per_page;
-    for (int r = std::max(row0, 0); r < row_end; ++r) {
-        for (int c = std::max(col0, 0); c < col_end; ++c) visit(page_cells[r * cells_per_side + c]);
+    bool written = false;
+    for (int r = row0; r < row_end; ++r) {
+        for (int c = std::max(col0, 0); c < col_end; ++c) {
+            TextureCell& cell = page_cells[r * cells_per_side + c];
+            if (only_other_palettes && cell.palette == number) continue;
+            cell.palette = number;
+            cell.palette_mode = mode;
+            written = true;
+        }
     }
+    // Until the rows are worked out again from the cells there is nothing to keep up to date.
+    if ((written || !only_other_palettes) && palette_rows_current()) {
+        PaletteSet* rows = palette_rows.data() + static_cast<std::size_t>(page) * cells_per_side;
+        for (int r = row0; r < row_end; ++r) rows[r].set(palette_number(number));
+    }
+    return written;
 }
 
 void TextureStore::set_cell_palettes(int page, int palette, int palette_mode, int row0, int row_end, int col0,
                                      int col_end) {
-    const auto number = static_cast<uint8_t>(palette);
-    const auto mode = static_cast<uint8_t>(palette_mode);
-    for_cells(page, row0, row_end, col0, col_end, [&](TextureCell& cell) {
-        cell.palette = number;
-        cell.palette_mode = mode;
-    });
-    note_palette_rows(page, palette, row0, row_end);
+    write_cell_palettes(page, palette, palette_mode, row0, row_end, col0, col_end, false);
 }
 
 bool TextureStore::update_cell_palettes(int page, int palette, int palette_mode, int row0, int row_end, int col0,
                                         int col_end) {
-    const auto number = static_cast<uint8_t>(palette);
-    const auto mode = static_cast<uint8_t>(palette_mode);
-    bool written = false;
-    for_cells(page, row0, row_end, col0, col_end, [&](TextureCell& cell) {
-        if (cell.palette == number) return;
-        cell.palette = number;
-        cell.palette_mode = mode;
-        written = true;
-    });
-    if (written) note_palette_rows(page, palette, row0, row_end);
-    return written;
+    return write_cell_palettes(page, palette, palette_mode, row0, row_end, col0, col_end, true);
 }
 
 bool TextureStore::palette_rows_current() const {
-    // Cell maps replaced or resized since the rows were found need them found again.
-    return palette_rows_known && palette_rows.size() == static_cast<std::size_t>(map_page_count()) * cells_per_side;
-}
-
-void TextureStore::note_palette_rows(int page, int palette, int row0, int row_end) {
-    // Until the rows are worked out again from the cells there is nothing to keep up to date.
-    // Checked: only pages the rows were found for are written.
-    if (!palette_rows_current() || page < 0 || page >= map_page_count()) return;
-    const auto number = static_cast<std::size_t>(palette & (palette_count - 1));
-    PaletteSet* rows = palette_rows.data() + static_cast<std::size_t>(page) * cells_per_side;
-    // Capped as for_cells caps them.
-    for (int r = std::max(row0, 0); r < std::min(row_end, cells_per_side - 1); ++r) rows[r].set(number);
+    // Cell maps replaced or resized since the rows were found need them found again; `init` and
+    // `load_cg_maps` empty the rows, which a map of no pages has anyway.
+    return palette_rows.size() == static_cast<std::size_t>(map_page_count()) * cells_per_side;
 }
 
 void TextureStore::find_palette_rows() {
     palette_rows.assign(static_cast<std::size_t>(map_page_count()) * cells_per_side, PaletteSet{});
     for (std::size_t i = 0; i < palette_rows.size(); ++i) {
         const TextureCell* row = cells.data() + i * cells_per_side;
-        for (int c = 0; c < cells_per_side; ++c) palette_rows[i].set(row[c].palette & (palette_count - 1));
+        for (int c = 0; c < cells_per_side; ++c) palette_rows[i].set(palette_number(row[c].palette));
     }
-    palette_rows_known = true;
 }
 
 void TextureStore::restore_lost_textures() {
@@ -280,15 +269,13 @@ void TextureStore::restore_lost_textures() {
 }
 
 void TextureStore::upload_dirty_pages() {
-    if (pages_valid && !any_palette_dirty()) return;
-    if (!palette_rows_current()) find_palette_rows();
     PaletteSet dirty;
     for (std::size_t p = 0; p < palettes.size(); ++p) dirty.set(p, palettes[p].dirty);
-    // Colours made in an earlier upload may be out of date; a new number makes them all stale.
-    if (++uploads == 0) {
-        uploads = 1;
-        std::ranges::fill(mode_colors_made, 0);
-    }
+    if (pages_valid && dirty.none()) return;
+    if (!palette_rows_current()) find_palette_rows();
+    if (mode_colors.empty()) mode_colors.resize(mode_colors_made.size());
+    // Colours made in an earlier upload may be out of date.
+    mode_colors_made.reset();
     bool all_written = true;
     for (int page = 0; page < static_cast<int>(page_textures.size()); ++page) {
         debug_output("#");
@@ -331,7 +318,7 @@ bool TextureStore::upload_page(int page, const PaletteSet& dirty) {
         const TextureCell* row = page_cells + r * cells_per_side;
         for (int c = 0; c < columns; ++c) {
             const TextureCell& cell = row[c];
-            const std::size_t number = cell.palette & (palette_count - 1u);
+            const std::size_t number = palette_number(cell.palette);
             used[number] = true;
             if (!dirty[number]) continue;
             if (!locked) {
@@ -418,29 +405,19 @@ std::span<const uint8_t, TextureStore::tile_bytes> TextureStore::tile(uint16_t c
 }
 
 const Palette& TextureStore::palette_of(const TextureCell& cell) const {
-    // Masked: a cell's palette byte names one of the 128 palettes.
-    return palettes[static_cast<std::size_t>(cell.palette & (palette_count - 1))];
+    return palettes[palette_number(cell.palette)];
 }
 
 const ModeColors& TextureStore::mode_colors_of(const TextureCell& cell) {
-    constexpr std::size_t modes = palette_mode_rules.size();
-    if (mode_colors.empty()) {
-        mode_colors.resize(palette_count * modes);
-        mode_colors_made.assign(palette_count * modes, 0);
-    }
-    // Masked: 128 palettes and 8 modes, as palette_of and the mode rules take them.
-    const std::size_t key = std::size_t{cell.palette & (palette_count - 1u)} * modes + (cell.palette_mode & (modes - 1));
-    if (mode_colors_made[key] != uploads) {
+    // Masked: 8 modes, as the mode rules take them.
+    const std::size_t key = palette_number(cell.palette) * palette_modes + (cell.palette_mode & (palette_modes - 1));
+    if (!mode_colors_made[key]) {
         mode_colors[key] = ModeColors(palette_of(cell), cell.palette_mode);
-        mode_colors_made[key] = uploads;
+        mode_colors_made[key] = true;
     }
     return mode_colors[key];
 }
 
 void TextureStore::mark_palettes(bool dirty) {
     for (Palette& palette : palettes) palette.dirty = dirty;
-}
-
-bool TextureStore::any_palette_dirty() const {
-    return std::ranges::any_of(palettes, &Palette::dirty);
 }

@@ -11,6 +11,7 @@
 #include "rom/rom_file.h"
 #include "video/mode_colors.h"
 #include "video/palette.h"
+#include "video/palette_mode.h"
 #include "video/texel_format.h"
 #include "video/texture_cell.h"
 
@@ -103,15 +104,22 @@ public:
 
 private:
     using PaletteSet = std::bitset<palette_count>;
+    static constexpr std::size_t palette_modes = palette_mode_rules.size();
 
     // False when the page had a cell to encode but could not be locked.
     bool upload_page(int page, const PaletteSet& dirty);
+    // Masked: a cell's palette byte names one of the 128 palettes.
+    static std::size_t palette_number(uint8_t palette) { return palette & (palette_count - 1u); }
+    // Writes the palette and its mode into the cells of the rectangle, capped as
+    // `set_cell_palettes` says, with `only_other_palettes` only into cells of another palette;
+    // true when any was written. Its rows then take the palette (with `only_other_palettes`, only
+    // when a cell was written). The rows may also name palettes that none of their cells uses any
+    // more: an upload that scans such a row finds out and forgets them.
+    bool write_cell_palettes(int page, int palette, int palette_mode, int row0, int row_end, int col0, int col_end,
+                             bool only_other_palettes);
     // The palettes each cell row of every page uses, from the cells themselves.
     void find_palette_rows();
     bool palette_rows_current() const;
-    // The rows may also name palettes that none of their cells uses any more: an upload that
-    // scans such a row finds out and forgets them.
-    void note_palette_rows(int page, int palette, int row0, int row_end);
     void encode_rgb_cell(const CellTexels& texels, uint8_t* bits, int cell_row, int cell_col) const;
     void encode_dxt1_cell(const CellTexels& texels, uint8_t* bits, int cell_row, int cell_col) const;
     std::span<const uint8_t, tile_bytes> tile(uint16_t code) const;
@@ -119,17 +127,11 @@ private:
     // The colours of the cell's palette in its mode as they are in this upload.
     const ModeColors& mode_colors_of(const TextureCell& cell);
     void mark_palettes(bool dirty);
-    bool any_palette_dirty() const;
-    // Calls `visit` on every cell of the rectangle, capped as `set_cell_palettes` says.
-    template <class Visit>
-    void for_cells(int page, int row0, int row_end, int col0, int col_end, Visit visit);
 
     // By page and cell row: every palette a cell of the row uses (and perhaps a few more).
     std::vector<PaletteSet> palette_rows;
-    bool palette_rows_known = false;
-    // By palette and mode, made when a cell first needs them in an upload: the number of the
-    // upload that made each (0: none yet), and the count of uploads so far.
+    // By palette and mode, made when a cell first needs them in an upload (the vector at the
+    // first upload), and which this upload has made.
     std::vector<ModeColors> mode_colors;
-    std::vector<uint32_t> mode_colors_made;
-    uint32_t uploads = 0;
+    std::bitset<palette_count * palette_modes> mode_colors_made;
 };

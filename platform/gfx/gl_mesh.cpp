@@ -10,9 +10,7 @@ std::unique_ptr<GlMesh> GlMesh::create(const std::shared_ptr<GlSurface>& surface
     if (!mesh_ranges_valid(vertices.size(), indices, ranges) || !surface->make_current()) return nullptr;
     std::unique_ptr<GlMesh> mesh(new GlMesh(surface, ranges));
     QOpenGLFunctions_3_3_Core& gl = surface->functions();
-    // Errors left by earlier calls must not be taken for this mesh's.
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
+    surface->clear_errors();
     gl.glGenVertexArrays(1, &mesh->array);
     gl.glGenBuffers(1, &mesh->vertex_buffer);
     gl.glGenBuffers(1, &mesh->index_buffer);

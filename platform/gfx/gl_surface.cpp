@@ -56,6 +56,11 @@ bool GlSurface::make_current() {
     return context.makeCurrent(window.data());
 }
 
+void GlSurface::clear_errors() {
+    while (gl->glGetError() != GL_NO_ERROR) {
+    }
+}
+
 QSize GlSurface::window_pixels() const {
     if (window.isNull()) return {};
     return window->size() * window->devicePixelRatio();

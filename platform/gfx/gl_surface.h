@@ -30,6 +30,8 @@ public:
     QOpenGLFunctions_3_3_Core& functions() { return *gl; }
     // What the device's draws last set in this context.
     GlStateCache& state() { return *cache; }
+    // Drops the errors earlier calls left, so that they are not taken for the next calls'.
+    void clear_errors();
     GLuint window_framebuffer() const { return context.defaultFramebufferObject(); }
     QSize window_pixels() const;
     // Shows the back buffer; a window that is not on the screen has nothing to show it in.

@@ -9,16 +9,6 @@
 #include <cstring>
 #include <optional>
 
-namespace {
-
-// Errors left by earlier calls must not be taken for this texture's.
-void clear_errors(QOpenGLFunctions_3_3_Core& gl) {
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
-}
-
-}  // namespace
-
 std::unique_ptr<GlTexture> GlTexture::create(const std::shared_ptr<GlSurface>& surface, uint32_t width,
                                              uint32_t height, TextureFormat requested, bool mipmap) {
     const TextureFormat format = granted_format(requested, surface->has_extension("GL_EXT_texture_compression_s3tc"));
@@ -32,7 +22,7 @@ std::unique_ptr<GlTexture> GlTexture::create(const std::shared_ptr<GlSurface>& s
 
     const SurfaceDescription description{width, height, layout->pitch, layout->pixel_format};
     std::unique_ptr<GlTexture> texture(new GlTexture(surface, description, *texels, layout->bytes, mipmap));
-    if (!texture->upload(*surface, true)) return nullptr;
+    if (!texture->upload(*surface)) return nullptr;
     return texture;
 }
 
@@ -41,11 +31,7 @@ GlTexture::GlTexture(const std::shared_ptr<GlSurface>& surface, const SurfaceDes
     : owner(surface), name(std::make_shared<GlTextureName>(surface)), description(surface_description),
       texel_format(texels_format), mipmapped(mipmap), texels(bytes, 0) {}
 
-bool GlTexture::upload(GlSurface& surface, bool allocate) {
-    if (!allocate) {
-        const TexelRect whole{0, 0, description.width, description.height};
-        return upload_rects(surface, std::span<const TexelRect>(&whole, 1));
-    }
+bool GlTexture::upload(GlSurface& surface) {
     QOpenGLFunctions_3_3_Core& gl = begin_upload(surface);
     const auto width = static_cast<GLsizei>(description.width);
     const auto height = static_cast<GLsizei>(description.height);
@@ -64,7 +50,7 @@ QOpenGLFunctions_3_3_Core& GlTexture::begin_upload(GlSurface& surface) {
     QOpenGLFunctions_3_3_Core& gl = surface.functions();
     // The texture is bound here, not where the device's draws bound theirs.
     surface.state().forget();
-    clear_errors(gl);
+    surface.clear_errors();
     gl.glBindTexture(GL_TEXTURE_2D, name->get());
     // Rows follow one another with no padding.
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -74,9 +60,7 @@ QOpenGLFunctions_3_3_Core& GlTexture::begin_upload(GlSurface& surface) {
 
 bool GlTexture::upload_rects(GlSurface& surface, std::span<const TexelRect> changed) {
     QOpenGLFunctions_3_3_Core& gl = begin_upload(surface);
-    constexpr std::size_t block_side = 4;
-    constexpr std::size_t block_bytes = 8;
-    const std::size_t blocks_per_row = (std::size_t{description.width} + block_side - 1) / block_side;
+    const std::size_t blocks_per_row = (std::size_t{description.width} + dxt1_block_side - 1) / dxt1_block_side;
     bool any = false;
     for (const TexelRect& rect : changed) {
         const TexelRect taken =
@@ -88,18 +72,18 @@ bool GlTexture::upload_rects(GlSurface& surface, std::span<const TexelRect> chan
         const auto width = static_cast<GLsizei>(taken.width);
         const auto height = static_cast<GLsizei>(taken.height);
         if (texel_format.compressed) {
-            const std::size_t rect_blocks = (taken.width + block_side - 1) / block_side;
-            const std::size_t rect_block_rows = (taken.height + block_side - 1) / block_side;
-            const std::size_t row_bytes = rect_blocks * block_bytes;
-            const std::size_t first_block = taken.top / block_side * blocks_per_row + taken.left / block_side;
-            const uint8_t* blocks = texels.data() + first_block * block_bytes;
+            const std::size_t rect_blocks = (std::size_t{taken.width} + dxt1_block_side - 1) / dxt1_block_side;
+            const std::size_t rect_block_rows = (std::size_t{taken.height} + dxt1_block_side - 1) / dxt1_block_side;
+            const std::size_t row_bytes = rect_blocks * dxt1_block_bytes;
+            const std::size_t first_block = taken.top / dxt1_block_side * blocks_per_row + taken.left / dxt1_block_side;
+            const uint8_t* blocks = texels.data() + first_block * dxt1_block_bytes;
             // Whole block rows lie one after another already; a narrower rectangle's blocks are
             // copied row by row out of the page's block array.
             if (rect_blocks != blocks_per_row) {
                 block_scratch.resize(rect_block_rows * row_bytes);
                 for (std::size_t row = 0; row < rect_block_rows; ++row) {
-                    std::memcpy(block_scratch.data() + row * row_bytes, blocks + row * blocks_per_row * block_bytes,
-                                row_bytes);
+                    std::memcpy(block_scratch.data() + row * row_bytes,
+                                blocks + row * blocks_per_row * dxt1_block_bytes, row_bytes);
                 }
                 blocks = block_scratch.data();
             }
@@ -133,17 +117,17 @@ bool GlTexture::lock(LockedSurface& surface) {
     return true;
 }
 
-bool GlTexture::unlock() { return upload_at_unlock(std::nullopt); }
+bool GlTexture::unlock() {
+    const TexelRect whole{0, 0, description.width, description.height};
+    return unlock_rects(std::span<const TexelRect>(&whole, 1));
+}
 
-bool GlTexture::unlock_rects(std::span<const TexelRect> changed) { return upload_at_unlock(changed); }
-
-bool GlTexture::upload_at_unlock(std::optional<std::span<const TexelRect>> changed) {
+bool GlTexture::unlock_rects(std::span<const TexelRect> changed) {
     if (!is_locked) return false;
     is_locked = false;
     const std::shared_ptr<GlSurface> surface = owner.lock();
     if (!surface || !surface->valid() || !surface->make_current()) return false;
-    if (!changed) return upload(*surface, false);
-    return upload_rects(*surface, *changed);
+    return upload_rects(*surface, changed);
 }
 
 bool GlTexture::is_lost() const {

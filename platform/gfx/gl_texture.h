@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,8 +13,8 @@ class GlTextureName;
 class QOpenGLFunctions_3_3_Core;
 
 // A texture of the OpenGL device. Its texels live in host memory, where a lock hands them out
-// whole as Direct3D laid them out; each unlock hands all of them to OpenGL, or only the rows it
-// is told changed (and makes the mip-maps again when it has them).
+// whole as Direct3D laid them out; each unlock hands all of them to OpenGL, or only the
+// rectangles it is told changed (and makes the mip-maps again when it has them).
 class GlTexture : public GraphicsTexture {
 public:
     // In the requested format or the nearest the context has. Null when OpenGL refuses the
@@ -42,14 +41,12 @@ private:
     GlTexture(const std::shared_ptr<GlSurface>& surface, const SurfaceDescription& description, GlTexelFormat texels,
               std::size_t bytes, bool mipmap);
 
-    // Level 0 from the host texels; `allocate` makes its storage first. The context is current.
-    bool upload(GlSurface& surface, bool allocate);
+    // Level 0's storage, made from the host texels. The context is current.
+    bool upload(GlSurface& surface);
     // These rectangles of level 0 from the host texels into the storage made already.
     bool upload_rects(GlSurface& surface, std::span<const TexelRect> changed);
     // Binds the texture for an upload; the functions to upload with.
     QOpenGLFunctions_3_3_Core& begin_upload(GlSurface& surface);
-    // Every texel when no rectangles are given.
-    bool upload_at_unlock(std::optional<std::span<const TexelRect>> changed);
 
     std::weak_ptr<GlSurface> owner;
     std::shared_ptr<GlTextureName> name;

@@ -20,8 +20,11 @@ constexpr std::array<FormatEntry, 5> pixel_formats{{
     {TextureFormat::dxt1, {four_cc_dxt1, 0, 0, 0, 0, 0}},
 }};
 
-// DXT1 keeps 8 bytes per 4x4 block (a side under 4 still takes a block).
-constexpr uint64_t dxt1_bytes(uint64_t width, uint64_t height) { return ((width + 3) / 4) * ((height + 3) / 4) * 8; }
+// A side under a block's still takes a block.
+constexpr uint64_t dxt1_bytes(uint64_t width, uint64_t height) {
+    return ((width + dxt1_block_side - 1) / dxt1_block_side) * ((height + dxt1_block_side - 1) / dxt1_block_side) *
+           dxt1_block_bytes;
+}
 
 static_assert(sizeof(std::size_t) >= sizeof(uint64_t), "surface sizes are counted in 64 bits");
 
@@ -57,9 +60,8 @@ Span span_handed_over(uint32_t first, uint32_t count, uint32_t length, bool dxt1
     // Compared as a difference, so that no sum can wrap round.
     uint32_t end = first + std::min(count, length - first);
     if (dxt1) {
-        constexpr uint32_t block_side = 4;
-        first -= first % block_side;
-        if (end % block_side != 0) end = std::min(length, end - end % block_side + block_side);
+        first -= first % dxt1_block_side;
+        if (end % dxt1_block_side != 0) end = std::min(length, end - end % dxt1_block_side + dxt1_block_side);
     }
     return {first, end};
 }

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+// DXT1 keeps 8 bytes for each block of 4 x 4 texels.
+inline constexpr uint32_t dxt1_block_side = 4;
+inline constexpr uint32_t dxt1_block_bytes = 8;
+
 // How a texture's texels lie in host memory while it is locked, the same for every device: the
 // pixel format given to the requested format, the bytes from one texel row to the next and the
 // bytes of the whole surface.
