@@ -23,11 +23,13 @@ struct ColorCoverage {
     int count = 0;
 };
 
-inline ColorCoverage coverage(const QImage& frame, QRgb color) {
-    ColorCoverage result{{frame.width(), frame.height(), 0, 0}, 0};
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            if (frame.pixel(x, y) != color) continue;
+// The same for the pixels inside `within` that pass `test`.
+template <class Test>
+ColorCoverage coverage(const QImage& frame, const PixelBox& within, Test test) {
+    ColorCoverage result{{within.right, within.bottom, within.left, within.top}, 0};
+    for (int y = within.top; y < within.bottom; ++y) {
+        for (int x = within.left; x < within.right; ++x) {
+            if (!test(frame.pixel(x, y))) continue;
             ++result.count;
             result.box.left = std::min(result.box.left, x);
             result.box.top = std::min(result.box.top, y);
@@ -36,6 +38,10 @@ inline ColorCoverage coverage(const QImage& frame, QRgb color) {
         }
     }
     return result;
+}
+
+inline ColorCoverage coverage(const QImage& frame, QRgb color) {
+    return coverage(frame, {0, 0, frame.width(), frame.height()}, [color](QRgb pixel) { return pixel == color; });
 }
 
 inline TransformedVertex screen_vertex(float x, float y, float z, uint32_t color, uint32_t specular = 0) {

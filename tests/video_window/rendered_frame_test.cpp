@@ -1,6 +1,7 @@
 #include "platform/gfx/gl_context.h"
 #include "platform/gfx/gl_graphics_system.h"
 #include "rom/rom_sets.h"
+#include "tests/gfx/gl_test_frame.h"
 #include "tests/gfx/window_test.h"
 #include "tests/rom/rom_test_folder.h"
 #include "tests/support/graphics_rom/point_rom_image.h"
@@ -132,13 +133,9 @@ bool close_to(QRgb pixel, Rgb expected) {
            std::abs(qBlue(pixel) - expected.blue) <= tolerance;
 }
 
-struct Box {
-    int left, top, right, bottom;  // right and bottom one past
-};
-
 // The pixels a box of screen points covers: those whose centres lie inside.
-Box covered(const std::vector<ScreenPoint>& corners) {
-    Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+PixelBox covered(const std::vector<ScreenPoint>& corners) {
+    PixelBox box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
     for (const ScreenPoint& corner : corners) {
         box.left = std::min(box.left, static_cast<int>(std::ceil(corner.x)));
         box.top = std::min(box.top, static_cast<int>(std::ceil(corner.y)));
@@ -149,22 +146,14 @@ Box covered(const std::vector<ScreenPoint>& corners) {
 }
 
 // The box of the pixels that are not black inside the window's rectangle.
-Box lit_box(const QImage& frame, const Window& window) {
+PixelBox lit_box(const QImage& frame, const Window& window) {
     const int left = 320 + window.offset_x - half_width;
     const int top = 240 - half_height;
-    Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-    for (int y = top; y < top + 2 * half_height; ++y) {
-        for (int x = left; x < left + 2 * half_width; ++x) {
-            const QRgb pixel = frame.pixel(x, y);
-            if (qRed(pixel) + qGreen(pixel) + qBlue(pixel) <= 8) continue;
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                   std::max(box.bottom, y + 1)};
-        }
-    }
-    return box;
+    const PixelBox rect{left, top, left + 2 * half_width, top + 2 * half_height};
+    return coverage(frame, rect, [](QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 8; }).box;
 }
 
-void expect_box_near(const Box& actual, const Box& expected) {
+void expect_box_near(const PixelBox& actual, const PixelBox& expected) {
     EXPECT_LE(std::abs(actual.left - expected.left), 1) << actual.left << " for " << expected.left;
     EXPECT_LE(std::abs(actual.top - expected.top), 1) << actual.top << " for " << expected.top;
     EXPECT_LE(std::abs(actual.right - expected.right), 1) << actual.right << " for " << expected.right;
